@@ -1,0 +1,79 @@
+# Shared by ./test.sh and ./run.sh: installs what is missing and builds both
+# configurations incrementally. Source it from the checkout's root.
+KD_ROOT=$(pwd)
+KD_BUILD=$KD_ROOT/build
+KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+             googletest libbenchmark-dev wine64 fonts-wine fonts-liberation2 xvfb)
+
+kd_fail() { echo "error: $*" >&2; exit 1; }
+
+kd_install_missing() {
+  local missing=()
+  for p in "${KD_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo apt-get update -qq || kd_fail "apt-get update failed"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    || kd_fail "cannot install: ${missing[*]}"
+}
+
+kd_configure() {  # kd_configure DIR [cmake args...]
+  local dir=$1; shift
+  local launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  [ -f "$dir/build.ninja" ] && return 0
+  cmake -S "$KD_ROOT" -B "$dir" -G Ninja "${launcher[@]}" "$@" >"$dir.configure.log" 2>&1 ||
+    { cat "$dir.configure.log" >&2; kd_fail "configuring $dir failed"; }
+}
+
+kd_build() {
+  # The cache lives outside the checkout; paths are taken relative to it, so fresh
+  # clones elsewhere hit the same entries.
+  export CCACHE_BASEDIR=$KD_ROOT
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  mkdir -p "$KD_BUILD"
+  kd_configure "$KD_BUILD/win" -DCMAKE_TOOLCHAIN_FILE="$KD_ROOT/cmake/mingw-w64-x86_64.cmake"
+  kd_configure "$KD_BUILD/native"
+  cmake --build "$KD_BUILD/win" || kd_fail "the Windows build failed"
+  cmake --build "$KD_BUILD/native" || kd_fail "the native build failed"
+}
+
+# Starts one Xvfb for this shell and exports DISPLAY; kd_stop_display ends it.
+kd_start_display() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  KD_XVFB_PID=$!
+  local number
+  read -r -t 20 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || kd_fail "Xvfb did not start"
+  export DISPLAY=:$number
+}
+
+kd_stop_display() {
+  [ -n "${KD_XVFB_PID:-}" ] && kill "$KD_XVFB_PID" 2>/dev/null && wait "$KD_XVFB_PID" 2>/dev/null
+  KD_XVFB_PID=
+}
+
+# Makes the Windows build's prefix once and starts its Wine server persistently.
+kd_start_wine() {
+  KD_WINEPREFIX=$KD_BUILD/win/wineprefix
+  "$KD_ROOT/cmake/wine-prefix.sh" "$KD_WINEPREFIX" || kd_fail "the Wine prefix could not be made"
+  . "$KD_ROOT/cmake/wine-env.sh"
+  "$KD_WINESERVER" -p </dev/null >/dev/null 2>&1 || kd_fail "the Wine server did not start"
+  "$KD_WINE64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || kd_fail "Wine does not run programs"
+  KD_WINE_STARTED=1
+}
+
+kd_stop_wine() {
+  [ -n "${KD_WINE_STARTED:-}" ] && "$KD_WINESERVER" -k >/dev/null 2>&1
+  KD_WINE_STARTED=
+}

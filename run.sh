@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the client on a demo working folder.
+set -uo pipefail
+cd "$(dirname "$0")"
+. cmake/setup.sh
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+kd_install_missing
+kd_build
+
+client=$KD_BUILD/win/bin/KD.exe
+[ -f "$client" ] || kd_fail "the client program is not built yet; nothing to start"
+kd_fail "starting the client is not set up yet"
