@@ -1,7 +1,7 @@
 # Shared by ./test.sh and ./run.sh: installs what is missing and builds both
 # configurations incrementally. Source it from the checkout's root.
 KD_ROOT=$(pwd)
-KD_BUILD=$KD_ROOT/build
+KD_BUILD=${KD_BUILD:-$KD_ROOT/build}
 KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              googletest libbenchmark-dev wine64 fonts-wine fonts-liberation2 xvfb)
 
