@@ -7,6 +7,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 kd_install_missing
 kd_build
+kd_build_fuzz
+kd_build_bench
 
 trap 'kd_stop_wine; kd_stop_display' EXIT
 trap 'exit 130' INT TERM
@@ -17,6 +19,8 @@ jobs=$(nproc)
 status=0
 echo "== native tests"
 ctest --test-dir "$KD_BUILD/native" -j "$jobs" --output-on-failure || status=1
+echo "== fuzz targets, a short budget each"
+ctest --test-dir "$KD_BUILD/fuzz" -j "$jobs" --output-on-failure --no-tests=ignore || status=1
 echo "== Windows tests under Wine"
 ctest --test-dir "$KD_BUILD/win" -j "$jobs" --output-on-failure || status=1
 exit $status

@@ -3,7 +3,7 @@
 KD_ROOT=$(pwd)
 KD_BUILD=${KD_BUILD:-$KD_ROOT/build}
 KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-             googletest libbenchmark-dev wine64 fonts-wine fonts-liberation2 xvfb)
+             googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb)
 
 kd_fail() { echo "error: $*" >&2; exit 1; }
 
@@ -42,6 +42,18 @@ kd_build() {
   kd_configure "$KD_BUILD/native"
   cmake --build "$KD_BUILD/win" || kd_fail "the Windows build failed"
   cmake --build "$KD_BUILD/native" || kd_fail "the native build failed"
+}
+
+# The fuzz build: the portable modules and fuzz targets with clang's libFuzzer.
+kd_build_fuzz() {
+  kd_configure "$KD_BUILD/fuzz" -DKD_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  cmake --build "$KD_BUILD/fuzz" --target fuzzers || kd_fail "the fuzz build failed"
+}
+
+# The bench build: optimised, without sanitizers; built so the benchmarks keep compiling.
+kd_build_bench() {
+  kd_configure "$KD_BUILD/bench" -DKD_BENCH=ON
+  cmake --build "$KD_BUILD/bench" --target benchmarks || kd_fail "the bench build failed"
 }
 
 # Starts one Xvfb for this shell and exports DISPLAY; kd_stop_display ends it.
