@@ -1,0 +1,157 @@
+// The platform of the Windows build: run-time files with DOS sharing modes, Win32
+// directory search and profiles through the wide calls, the library's dialogs.
+#include <windows.h>
+
+#include <direct.h>
+#include <share.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "q7platform.h"
+#include "q7window.h"
+#include "wintext.h"
+
+namespace q7 {
+namespace {
+
+class WindowsPlatform : public Platform {
+ public:
+  std::FILE* Open(const std::string& path, const char* mode, int share, int* error) override {
+    std::wstring name = win::FileName(path);
+    std::wstring wideMode = win::Wide(mode);
+    errno = 0;
+    std::FILE* file;
+    if (share == kSharePlain) {
+      file = _wfopen(name.c_str(), wideMode.c_str());
+    } else {
+      // Compatibility mode belongs to DOS; Win32 shares such a file with everyone.
+      int shflag = share == kShareCompat ? _SH_DENYNO : share;
+      file = _wfsopen(name.c_str(), wideMode.c_str(), shflag);
+    }
+    *error = file ? 0 : errno;
+    return file;
+  }
+
+  void Close(std::FILE* file) override { std::fclose(file); }
+
+  bool Remove(const std::string& path) override {
+    return DeleteFileW(win::FileName(path).c_str()) != FALSE;
+  }
+
+  bool Rename(const std::string& from, const std::string& to) override {
+    return MoveFileExW(win::FileName(from).c_str(), win::FileName(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING) != FALSE;
+  }
+
+  bool MakeDirectory(const std::string& path) override {
+    return CreateDirectoryW(win::FileName(path).c_str(), nullptr) != FALSE;
+  }
+
+  std::vector<FoundFile> Find(const std::string& pattern) override {
+    std::vector<FoundFile> found;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(win::FileName(pattern).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+      std::wstring_view name(data.cFileName);
+      if (name == L"." || name == L"..") continue;
+      FoundFile file;
+      file.name = win::Narrow(name);
+      file.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      file.size = (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      found.push_back(file);
+    } while (FindNextFileW(search, &data));
+    FindClose(search);
+    return found;
+  }
+
+  bool DriveMissing(const std::string& root) override {
+    if (root.size() < 2 || root[1] != ':') return GetDriveTypeW(nullptr) == DRIVE_NO_ROOT_DIR;
+    std::string drive = root.substr(0, 2) + "\\";
+    return GetDriveTypeW(win::FileName(drive).c_str()) == DRIVE_NO_ROOT_DIR;
+  }
+
+  int EnterDirectory(const std::string& path) override {
+    if (path.size() < 2 || path[1] != ':') return -1;
+    char letter = path[0];
+    int drive = letter >= 'a' && letter <= 'z' ? letter - 'a' : letter - 'A';
+    if (drive < 0 || drive > 25) return -1;
+    wchar_t previous[MAX_PATH];
+    if (!GetCurrentDirectoryW(MAX_PATH, previous)) return -1;
+    bool entered = SetCurrentDirectoryW(win::FileName(path).c_str()) != FALSE;
+    SetCurrentDirectoryW(previous);
+    return entered ? drive : -1;
+  }
+
+  uint32_t Seconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
+  void Pause() override { Sleep(20); }
+
+  std::tm LocalTime() override {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    std::tm local{};
+    local.tm_year = now.wYear - 1900;
+    local.tm_mon = now.wMonth - 1;
+    local.tm_mday = now.wDay;
+    local.tm_hour = now.wHour;
+    local.tm_min = now.wMinute;
+    local.tm_sec = now.wSecond;
+    local.tm_wday = now.wDayOfWeek;
+    return local;
+  }
+
+  std::string ProfileString(const std::string& file, const std::string& section,
+                            const std::string& key, const std::string& fallback) override {
+    wchar_t value[1024];
+    GetPrivateProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(),
+                             win::Wide(fallback).c_str(), value, 1024,
+                             win::FileName(file).c_str());
+    return win::Narrow(value);
+  }
+
+  bool WriteProfileString(const std::string& file, const std::string& section,
+                          const std::string& key, const std::string& value) override {
+    return WritePrivateProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(),
+                                      win::Wide(value).c_str(),
+                                      win::FileName(file).c_str()) != FALSE;
+  }
+
+  int ShowBox(const MessageBoxRequest& request) override { return RunMessageBox(request); }
+
+  std::string LoadText(unsigned id) override { return win::LoadText(LibraryModule(), id); }
+
+  bool DebugPresent() override { return DebugList() != nullptr; }
+
+  void DebugAdd(const std::string& line) override {
+    HWND list = DebugList();
+    if (!list) return;
+    std::wstring text = win::Wide(line);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    if (count > 0) SendMessageW(list, LB_SETCURSEL, count - 1, 0);
+  }
+
+  bool DebugLogging() override {
+    HWND window = DebugWindow();
+    HMENU menu = window ? GetMenu(window) : nullptr;
+    return menu && (GetMenuState(menu, kCmdLog, MF_BYCOMMAND) & MF_CHECKED);
+  }
+};
+
+}  // namespace
+
+Platform& DefaultPlatform() {
+  static WindowsPlatform platform;
+  return platform;
+}
+
+HINSTANCE LibraryModule() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&LibraryModule), &module);
+  return module;
+}
+
+}  // namespace q7

@@ -1,0 +1,75 @@
+#pragma once
+// A platform for tests: the real files, a clock that moves only when waited on,
+// scripted message-box answers, a captured debug list and a fixed local date.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "q7platform.h"
+
+namespace q7test {
+
+class FakePlatform : public q7::Platform {
+ public:
+  FakePlatform() { q7::SetPlatform(this); }
+  ~FakePlatform() override { q7::SetPlatform(nullptr); }
+
+  q7::Platform& real = q7::DefaultPlatform();
+  uint32_t seconds = 1000;
+  int pauses = 0;
+  std::tm today{};  // tm_year 0 means the real local time
+  std::vector<q7::MessageBoxRequest> boxes;
+  std::vector<int> answers;  // given in order; then each box times out
+  bool debugPresent = true;
+  bool logging = false;
+  std::vector<std::string> lines;
+  // When set, decides the file of an open (null: fail with *error).
+  std::function<std::FILE*(const std::string&, const char*, int, int*)> openHook;
+
+  std::FILE* Open(const std::string& path, const char* mode, int share, int* error) override {
+    if (openHook) return openHook(path, mode, share, error);
+    return real.Open(path, mode, share, error);
+  }
+  void Close(std::FILE* file) override { real.Close(file); }
+  bool Remove(const std::string& path) override { return real.Remove(path); }
+  bool Rename(const std::string& from, const std::string& to) override {
+    return real.Rename(from, to);
+  }
+  bool MakeDirectory(const std::string& path) override { return real.MakeDirectory(path); }
+  std::vector<q7::FoundFile> Find(const std::string& pattern) override {
+    return real.Find(pattern);
+  }
+  bool DriveMissing(const std::string& root) override { return real.DriveMissing(root); }
+  int EnterDirectory(const std::string& path) override { return real.EnterDirectory(path); }
+  uint32_t Seconds() override { return seconds; }
+  void Pause() override {
+    ++pauses;
+    ++seconds;
+  }
+  std::tm LocalTime() override { return today.tm_year ? today : real.LocalTime(); }
+  std::string ProfileString(const std::string& file, const std::string& section,
+                            const std::string& key, const std::string& fallback) override {
+    return real.ProfileString(file, section, key, fallback);
+  }
+  bool WriteProfileString(const std::string& file, const std::string& section,
+                          const std::string& key, const std::string& value) override {
+    return real.WriteProfileString(file, section, key, value);
+  }
+  int ShowBox(const q7::MessageBoxRequest& request) override {
+    boxes.push_back(request);
+    if (answers.empty()) return request.timeoutResult;
+    int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::string LoadText(unsigned id) override { return real.LoadText(id); }
+  bool DebugPresent() override { return debugPresent; }
+  void DebugAdd(const std::string& line) override { lines.push_back(line); }
+  bool DebugLogging() override { return logging; }
+};
+
+// Reads or writes a whole file in the test's working folder.
+std::string ReadAll(const std::string& path);
+void WriteAll(const std::string& path, const std::string& bytes);
+
+}  // namespace q7test
