@@ -136,6 +136,8 @@ class NativePlatform : public Platform {
     return 0;
   }
 
+  std::string CurrentDrive() override { return std::string(); }
+
   uint32_t Seconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
 
   void Pause() override {

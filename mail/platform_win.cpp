@@ -84,6 +84,13 @@ class WindowsPlatform : public Platform {
     return entered ? drive : -1;
   }
 
+  std::string CurrentDrive() override {
+    wchar_t current[MAX_PATH];
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    if (length < 2 || current[1] != L':') return std::string();
+    return win::Narrow(std::wstring_view(current, 2));
+  }
+
   uint32_t Seconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
   void Pause() override { Sleep(20); }
 

@@ -57,6 +57,8 @@ class Q7ML_API Platform {
   // Selects the directory's drive and directory and restores both afterwards:
   // the drive number (0 when there are no drives), or -1 when a step fails.
   virtual int EnterDirectory(const std::string& path) = 0;
+  // The current drive as "C:", or empty where paths have no drives.
+  virtual std::string CurrentDrive() = 0;
 
   // A clock of whole seconds and a short pause for loops that wait on it.
   virtual uint32_t Seconds() = 0;

@@ -41,6 +41,8 @@ class FakePlatform : public q7::Platform {
   }
   bool DriveMissing(const std::string& root) override { return real.DriveMissing(root); }
   int EnterDirectory(const std::string& path) override { return real.EnterDirectory(path); }
+  std::string CurrentDrive() override { return drive; }
+  std::string drive = "Q:";
   uint32_t Seconds() override { return seconds; }
   void Pause() override {
     ++pauses;
