@@ -1,0 +1,92 @@
+#pragma once
+// The address book: owns every record and the group tree, reads and writes the
+// files of the local mail directory, finds records and deletes them with the
+// user's confirmation.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "q7adr.h"
+#include "q7ml.h"
+
+// Asks whether to delete one record. The address-book dialogs fill it; without one
+// the library's message box asks.
+class Q7ML_API TDeleteConfirm {
+ public:
+  enum Answer { kYes, kNo, kAll, kRefuse };
+  virtual ~TDeleteConfirm();
+  // text and caption in code page 1251.
+  virtual Answer Ask(const std::string& text, const std::string& caption) = 0;
+};
+
+class Q7ML_API TAdrDictionary : public TElement {
+ public:
+  // Reads "q7mail.dic" of the configured local mail directory.
+  TAdrDictionary();
+  // Reads "q7mail.dic" of the given directory, which the book keeps for writing.
+  explicit TAdrDictionary(const std::string& directory);
+  // Writes the book when it is modified.
+  ~TAdrDictionary() override;
+
+  // None: "q7mail.dic" of the book's directory. A second read adds to the book.
+  void Read(const char* path);
+  // Writes base name + ".dic" and the gateway files, each under a pending name
+  // first; a file replaces its previous version (kept as ".bak") only when it was
+  // written whole. False when any file failed.
+  bool Write(const std::string& baseName);
+
+  TBaseAdr* FindById(TAdrList* list, uint32_t id);
+  TKnot* FindNode(TKnot* node, uint32_t id);
+  TElement* FindMember(TKnot* node, TBaseAdr* record);
+  TAddresse* FindIndividual(const char* mailName, const char* node);
+  TAddresse* FindInListByName(TAdrList* list, const char* mailName, const char* node);
+  TExtAddresse* FindExternal(const char* external);
+  TKnot* FindGroupNode(const char* description);
+  uint32_t HighestId();
+  // The node of a group or gateway that holds its members (a group in several
+  // groups has other, empty nodes).
+  TKnot* MembersNode(TBaseAdr* record);
+
+  // Removes the record from the node, or from the book, after confirmation; an
+  // "all" or "refuse" answer holds until this call returns. True when it went.
+  bool Delete(TKnot* node, TBaseAdr* record);
+  void SetConfirm(TDeleteConfirm* confirm) { confirm_ = confirm; }
+
+  const std::string& Directory() const { return directory_; }
+
+  uint16_t modified = 0;
+  uint32_t individualCount = 0, externalCount = 0, groupCount = 0, gatewayCount = 0;
+  TAdrList* individuals;
+  TAdrList* externals;
+  TAdrList* groups;
+  TAdrList* gateways;
+  TKnot* root;
+
+ private:
+  enum class Standing { kAsk, kAll, kRefuse };
+
+  void Init();
+  void UpdateCounts();
+  bool Confirm(unsigned textId, const TBaseAdr* record);
+  bool DeleteIndividual(TAddresse* record);
+  bool DeleteExternal(TExtAddresse* record);
+  bool DeleteGroup(TBaseAdr* group, int depth);
+  bool DeleteGateway(TAddresse* gateway);
+  bool OfferMember(TKnot* node, TElement* member, int depth);
+  // Removes every node and reference that stands for the record, throughout the tree.
+  void RemoveEverywhere(TBaseAdr* record);
+  void ReadGateway(TAddresse* gateway);
+  bool WriteGateway(TAddresse* gateway, TKnot* node, uint32_t highest);
+  std::unordered_map<uint32_t, TKnot*> MemberNodes();
+
+  std::string directory_;
+  TDeleteConfirm* confirm_ = nullptr;
+  Standing standing_ = Standing::kAsk;
+};
+
+namespace q7 {
+
+// Whether a gateway's mail name may name its file: a plain name part only.
+Q7ML_API bool PlainFileNamePart(const std::string& name);
+
+}  // namespace q7
