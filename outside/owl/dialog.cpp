@@ -1,0 +1,206 @@
+#include "owlapp.h"
+#include "owldialog.h"
+#include "owlframe.h"
+#include "owlinternal.h"
+
+#include <cstring>
+
+#include "wintext.h"
+
+DEFINE_RESPONSE_TABLE1(TDialog, TWindow)
+  EV_WM_CLOSE,
+  EV_COMMAND(IDOK, CmOk),
+  EV_COMMAND(IDCANCEL, CmCancel),
+END_RESPONSE_TABLE;
+
+INT_PTR CALLBACK OwlDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_INITDIALOG) return FALSE;
+  auto* dialog = reinterpret_cast<TDialog*>(lParam);
+  if (!dialog) return TRUE;
+  dialog->AttachHandle(hwnd);
+  dialog->ClearFlag(wfPredefinedClass);
+  return dialog->EvInitDialog(HWND(wParam));
+}
+
+TDialog::TDialog() = default;
+
+TDialog::TDialog(TWindow* parent, TResId resId, TModule* module) {
+  TWindow::Init(parent, nullptr, module);
+  Init(resId);
+}
+
+void TDialog::Init(TResId resId) {
+  ResId = resId;
+  ClearFlag(wfAutoCreate);
+  Attr.Style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+}
+
+TDialog::~TDialog() {
+  if (HWindow && IsModal()) ::EndDialog(HWindow, IDCANCEL);
+}
+
+void TDialog::SetTemplate(const void* dlgTemplate, size_t size) {
+  MemTemplate.assign(static_cast<const char*>(dlgTemplate), size);
+}
+
+namespace {
+
+HWND OwnerOf(TWindow* parent) {
+  if (parent && parent->HWindow) return parent->HWindow;
+  if (TApplication* app = GetApplicationObject())
+    if (TWindow* main = app->GetMainWindow()) return main->HWindow;
+  return nullptr;
+}
+
+}  // namespace
+
+int TDialog::Execute() {
+  if (HWindow) return -1;
+  TModule* module = GetModule();
+  HINSTANCE inst = module ? module->GetInstance() : ::GetModuleHandleW(nullptr);
+  SetFlag(wfModalWindow);
+  INT_PTR r;
+  if (!MemTemplate.empty()) {
+    r = ::DialogBoxIndirectParamW(inst, reinterpret_cast<const DLGTEMPLATE*>(MemTemplate.data()),
+                                  OwnerOf(Parent), OwlDlgProc, reinterpret_cast<LPARAM>(this));
+  } else if (!::FindResourceW(inst, ResId, MAKEINTRESOURCEW(5) /* RT_DIALOG */)) {
+    r = -1;  // a missing template
+  } else {
+    r = ::DialogBoxParamW(inst, ResId, OwnerOf(Parent), OwlDlgProc, reinterpret_cast<LPARAM>(this));
+  }
+  ClearFlag(wfModalWindow | wfFullyCreated);
+  return int(r);
+}
+
+bool TDialog::Create() {
+  if (HWindow) return true;
+  TModule* module = GetModule();
+  HINSTANCE inst = module ? module->GetInstance() : ::GetModuleHandleW(nullptr);
+  ClearFlag(wfModalWindow);
+  HWND h;
+  if (!MemTemplate.empty())
+    h = ::CreateDialogIndirectParamW(inst, reinterpret_cast<const DLGTEMPLATE*>(MemTemplate.data()),
+                                     OwnerOf(Parent), OwlDlgProc, reinterpret_cast<LPARAM>(this));
+  else if (!::FindResourceW(inst, ResId, MAKEINTRESOURCEW(5)))
+    h = nullptr;
+  else
+    h = ::CreateDialogParamW(inst, ResId, OwnerOf(Parent), OwlDlgProc, reinterpret_cast<LPARAM>(this));
+  return h != nullptr && HWindow == h;
+}
+
+bool TDialog::EvInitDialog(HWND) {
+  PerformSetupAndTransfer();
+  return true;
+}
+
+void TDialog::SetupWindow() {
+  if (Title) win::SetText(HWindow, Title);
+  TWindow::SetupWindow();
+}
+
+void TDialog::Destroy(int retVal) {
+  if (!HWindow) return;
+  if (IsModal())
+    ::EndDialog(HWindow, retVal);
+  else
+    TWindow::Destroy(retVal);
+}
+
+void TDialog::CloseWindow(int retVal) {
+  if (!CanClose()) return;
+  TransferData(tdGetData);
+  if (IsModal())
+    Destroy(retVal);
+  else
+    ShutDownWindow(retVal);
+}
+
+void TDialog::CmOk() { CloseWindow(IDOK); }
+
+void TDialog::CmCancel() {
+  if (IsModal())
+    Destroy(IDCANCEL);
+  else
+    ShutDownWindow(IDCANCEL);
+}
+
+void TDialog::EvClose() { DefaultProcessing(); }
+
+bool TDialog::PreProcessMsg(MSG& msg) {
+  if (TWindow::PreProcessMsg(msg)) return true;
+  return HWindow && ::IsDialogMessageW(HWindow, &msg);
+}
+
+// ---- input dialog ----
+
+namespace {
+
+// Builds a dialog template in memory: DLGTEMPLATE, then its items, DWORD-aligned.
+class TTemplateBuilder {
+ public:
+  void Align() {
+    while (Bytes.size() % 4) Bytes.push_back(0);
+  }
+  void Word(uint16 v) { Bytes.append(reinterpret_cast<const char*>(&v), 2); }
+  void DWord(uint32 v) { Bytes.append(reinterpret_cast<const char*>(&v), 4); }
+  void Text(const std::wstring& s) {
+    for (wchar_t c : s) Word(uint16(c));
+    Word(0);
+  }
+  void Header(uint32 style, uint16 items, short x, short y, short cx, short cy, const std::wstring& title) {
+    DWord(style | DS_SETFONT);
+    DWord(0);
+    Word(items);
+    Word(uint16(x)); Word(uint16(y)); Word(uint16(cx)); Word(uint16(cy));
+    Word(0);  // no menu
+    Word(0);  // standard class
+    Text(title);
+    Word(8);
+    Text(L"MS Shell Dlg");
+  }
+  void Item(uint32 style, short x, short y, short cx, short cy, uint16 id, uint16 atom, const std::wstring& text) {
+    Align();
+    DWord(style | WS_CHILD | WS_VISIBLE);
+    DWord(0);
+    Word(uint16(x)); Word(uint16(y)); Word(uint16(cx)); Word(uint16(cy));
+    Word(id);
+    Word(0xFFFF);
+    Word(atom);
+    Text(text);
+    Word(0);  // no creation data
+  }
+  std::string Bytes;
+};
+
+}  // namespace
+
+TInputDialog::TInputDialog(TWindow* parent, const char* title, const char* prompt, char* buffer,
+                           int bufferSize, TModule* module)
+    : TDialog(parent, TResId(0), module), Prompt(prompt ? prompt : ""), Buffer(buffer),
+      BufferSize(bufferSize) {
+  SetCaption(title ? title : "");
+  TTemplateBuilder b;
+  b.Header(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 4, 20, 20, 200, 62, win::Wide(Title));
+  b.Item(SS_LEFT, 8, 6, 184, 10, IDC_PROMPT, 0x0082, L"");
+  b.Item(ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 20, 184, 12, IDC_INPUT, 0x0081, L"");
+  b.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 88, 40, 50, 14, IDOK, 0x0080, L"OK");
+  b.Item(BS_PUSHBUTTON | WS_TABSTOP, 142, 40, 50, 14, IDCANCEL, 0x0080, win::Wide("\xCE\xF2\xEC\xE5\xED\xE0"));
+  SetTemplate(b.Bytes.data(), b.Bytes.size());
+  SetTransferBuffer(buffer);
+}
+
+TInputDialog::~TInputDialog() = default;
+
+void TInputDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  SetDlgItemText(IDC_PROMPT, Prompt.c_str());
+  if (BufferSize > 0) SendDlgItemMessage(IDC_INPUT, EM_LIMITTEXT, WPARAM(BufferSize - 1));
+}
+
+void TInputDialog::TransferData(TTransferDirection direction) {
+  if (!Buffer || BufferSize <= 0) return;
+  if (direction == tdSetData)
+    SetDlgItemText(IDC_INPUT, Buffer);
+  else if (direction == tdGetData)
+    GetDlgItemText(IDC_INPUT, Buffer, BufferSize);
+}

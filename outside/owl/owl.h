@@ -1,0 +1,10 @@
+#pragma once
+// The window class library: everything in one include.
+#include "owlapp.h"
+#include "owlcontrol.h"
+#include "owldialog.h"
+#include "owlframe.h"
+#include "owlgdi.h"
+#include "owlmenu.h"
+#include "owlvalid.h"
+#include "owlwindow.h"
