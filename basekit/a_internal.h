@@ -1,0 +1,16 @@
+#pragma once
+// Internals shared by the modules of basekit; not part of its interface.
+#include <cstddef>
+
+#include "a_file16.h"
+#include "platform.h"
+
+#define A_REPORT(module, code) AERROR(module, __LINE__, code)
+
+// Growth of every buffer of the library goes through the platform, so a test can refuse it.
+inline void* AReallocate(void* block, std::size_t bytes) {
+  return APlatform::Current().Reallocate(block, bytes);
+}
+
+// Frees the maker cache when the library is unloaded.
+void AFreeMakerCache();

@@ -1,0 +1,19 @@
+// Load and unload of basekit.dll.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "a_internal.h"
+#include "a_object.h"
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  switch (reason) {
+    case DLL_PROCESS_ATTACH:
+      ALLOCOBJECTMAKER();
+      break;
+    case DLL_PROCESS_DETACH:
+      FREEOBJECTMAKER();
+      AFreeMakerCache();
+      break;
+  }
+  return TRUE;
+}
