@@ -527,7 +527,13 @@ int Machine::Run(int budget) {
         if (!ok) break;
         std::string prop = ins.b >= 0 ? p_.strs[ins.b] : "";
         VRTType value;
-        if (!context || !context->GetObjectValue(name.c_str(), prop.c_str(), value)) {
+        hasPendingError = false;
+        int found = context ? context->GetObjectValue(basic, name.c_str(), prop.c_str(), value) : 0;
+        if (hasPendingError) {
+          ok = Fail(kBasError, pendingError);
+          break;
+        }
+        if (!found) {
           ok = Fail(kBasNoField, Text("Поле не найдено: [") + name + "]" + (prop.empty() ? "" : "." + prop));
           break;
         }
@@ -542,7 +548,10 @@ int Machine::Run(int budget) {
         VRTType value;
         ToRT(stack_.back(), value);
         stack_.pop_back();
-        if (!context || !context->SetObjectValue(name.c_str(), prop.c_str(), value))
+        hasPendingError = false;
+        int found = context ? context->SetObjectValue(basic, name.c_str(), prop.c_str(), value) : 0;
+        if (hasPendingError) ok = Fail(kBasError, pendingError);
+        else if (!found)
           ok = Fail(kBasNoField, Text("Поле не найдено: [") + name + "]" + (prop.empty() ? "" : "." + prop));
         break;
       }

@@ -72,9 +72,9 @@ class BASRUN_API VBaseContext {
   VBaseContext& operator=(const VBaseContext&) = delete;
 
   // [name] and [name].property (property empty for the field's value): 1 when the
-  // field was found.
-  virtual int GetObjectValue(const char* name, const char* property, VRTType& value);
-  virtual int SetObjectValue(const char* name, const char* property, VRTType& value);
+  // field was found. A context that cannot reach fields says why with SetRunError.
+  virtual int GetObjectValue(VBasic* basic, const char* name, const char* property, VRTType& value);
+  virtual int SetObjectValue(VBasic* basic, const char* name, const char* property, VRTType& value);
   // [name].Member(...): the arguments are basic->GetArg(0 .. argc-1); 1 when called.
   virtual int CallObjectMember(VBasic* basic, VRTType& result, const char* name,
                                const char* member, int argc);

@@ -31,8 +31,8 @@ const VBasicUi* CurrentUi() { return g_ui; }
 
 VBaseContext::VBaseContext() = default;
 VBaseContext::~VBaseContext() = default;
-int VBaseContext::GetObjectValue(const char*, const char*, VRTType&) { return 0; }
-int VBaseContext::SetObjectValue(const char*, const char*, VRTType&) { return 0; }
+int VBaseContext::GetObjectValue(VBasic*, const char*, const char*, VRTType&) { return 0; }
+int VBaseContext::SetObjectValue(VBasic*, const char*, const char*, VRTType&) { return 0; }
 int VBaseContext::CallObjectMember(VBasic*, VRTType&, const char*, const char*, int) { return 0; }
 int VBaseContext::CallMember(VBasic*, VRTType&, const char*, int) { return 0; }
 const char* VBaseContext::GetSelfName() { return nullptr; }

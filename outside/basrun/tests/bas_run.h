@@ -65,13 +65,13 @@ class TestContext : public VBaseContext {
   std::map<std::string, VRTType> fields;  // "name" or "name.property"
   std::vector<std::string> calls;
 
-  int GetObjectValue(const char* name, const char* property, VRTType& value) override {
+  int GetObjectValue(VBasic*, const char* name, const char* property, VRTType& value) override {
     auto it = fields.find(Key(name, property));
     if (it == fields.end()) return 0;
     value = it->second;
     return 1;
   }
-  int SetObjectValue(const char* name, const char* property, VRTType& value) override {
+  int SetObjectValue(VBasic*, const char* name, const char* property, VRTType& value) override {
     auto it = fields.find(Key(name, property));
     if (it == fields.end()) return 0;
     it->second = value;

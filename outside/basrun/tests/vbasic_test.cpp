@@ -77,7 +77,9 @@ TEST(Compile, AnyTextGetsAnAnswer) {
   for (const std::string& text : texts) {
     VBasic basic(nullptr, text.c_str(), nullptr);
     int compiled = basic.Compile();
-    if (!compiled) EXPECT_NE(std::string(basic.GetCompileMessage()), "");
+    if (!compiled) {
+      EXPECT_NE(std::string(basic.GetCompileMessage()), "");
+    }
   }
   std::string nested;
   for (int i = 0; i < 500; ++i) nested += "IF 1 THEN\r\n";
