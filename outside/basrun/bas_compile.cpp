@@ -457,7 +457,7 @@ class Parser {
     }
     if (IsWord("AS")) {
       Next();
-      ParseTypeName();
+      P().resultType = ParseTypeName();
     }
     EndStatement();
     std::string end = ParseBlock({"END FUNCTION", "END SUB"});
@@ -1121,6 +1121,7 @@ class Parser {
       Proc& proc = p_.procs[pi];
       ProcBuild& b = builds_[pi];
       proc.slotTypes.assign(1 + proc.params.size(), 0);
+      proc.slotTypes[0] = proc.isFunction ? proc.resultType : 0;
       for (size_t k = 0; k < proc.params.size(); ++k) proc.slotTypes[1 + k] = proc.paramTypes[k];
       for (Sym& s : b.syms) {
         if (s.isParam) {

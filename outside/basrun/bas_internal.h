@@ -82,6 +82,7 @@ struct Ins {
 struct Proc {
   std::string name;                   // folded
   bool isFunction = false;
+  char resultType = 0;
   int line = 0;
   std::vector<std::string> params;    // folded
   std::vector<char> paramTypes;

@@ -60,6 +60,7 @@ const Case kCases[] = {
     {"string with doubled quotes", "F = \"a\"\"b\"", 0, "a\"b"},
     {"hex literals", "F = &H1F + &O10", 39, nullptr},
     {"unassigned result is an empty text", "x = 1", 0, ""},
+    {"a typed function starts at 0", "F = Typed() & \"-\" & Texted() & \"-\"", 0, "0--"},
     {"cyrillic texts compare as 1251", "F = (\"я\" > \"а\") AND (\"Б\" < \"б\")", -1, nullptr},
 };
 
@@ -68,6 +69,8 @@ const char* kProcs =
     "Sub Twice(v)\r\n g = v * 2\r\nEnd Sub\r\n"
     "Function Fact(n)\r\n IF n <= 1 THEN Fact = 1 ELSE Fact = n * Fact(n - 1)\r\nEnd Function\r\n"
     "Sub Early()\r\n g = 1\r\n EXIT SUB\r\n g = 2\r\nEnd Sub\r\n"
+    "Function Typed() As Integer\r\nEnd Function\r\n"
+    "Function Texted() As String\r\nEnd Function\r\n"
     "DIM g\r\n";
 
 TEST(Language, Cases) {
