@@ -1,6 +1,7 @@
 #include "a_object.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "a_internal.h"
 #include "a_pack.h"
@@ -179,8 +180,10 @@ extern "C" AObject* DEFAULTOBJECTMAKER(AObjectPack* pack) {
       return nullptr;
     default: return nullptr;
   }
-  object->ObjectUnPack(pack);
-  return object;
+  // Owned until unpacked: at error level 3 a report inside UnPack throws.
+  std::unique_ptr<AObject> owned(object);
+  owned->ObjectUnPack(pack);
+  return owned.release();
 }
 
 #if !defined(_WIN32)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "a_internal.h"
 #include "a_pack.h"
@@ -20,6 +21,10 @@ void IndexBox(const char* format, int index, int count) {
 // Reads one nested object from `in`: null with `bad` set when the stream is cut short or
 // nests too deep; null with `bad` clear for a class that no maker knows.
 AObject* ReadItem(APack* in, bool& bad) {
+  if (!in->IsValid()) {
+    bad = true;
+    return nullptr;
+  }
   AObjectPack item;
   item.UnPack(in);
   if (!item.IsValid()) {
@@ -230,10 +235,12 @@ void AVector::UnPack(APack* pack) {
   }
   for (unsigned i = 0; i < n; ++i) {
     bool bad = false;
-    AObject* object = ReadItem(pack, bad);
-    if (object && Add(object)) {
-      delete object;
-      bad = true;
+    std::unique_ptr<AObject> object(ReadItem(pack, bad));
+    if (object) {
+      if (Add(object.get()) == kVectorOk)
+        object.release();
+      else
+        bad = true;
     }
     if (bad) {
       SetValid(0);
@@ -370,8 +377,7 @@ void ADLList::UnPack(APack* pack) {
   // Every item takes at least 6 bytes, so a count beyond the stream ends at its end.
   for (int32_t i = 0; i < n; ++i) {
     bool bad = false;
-    AObject* object = ReadItem(pack, bad);
-    Add(object);
+    Add(ReadItem(pack, bad));
     if (bad) {
       SetValid(0);
       return;

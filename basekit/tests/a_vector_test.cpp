@@ -189,6 +189,47 @@ TEST(AVectorRange, BadIndexesAreRefusedAtBothEnds) {
   EXPECT_EQ(vector.Count(), 4);
 }
 
+TEST(AVectorRange, IndexBoxesShowAtEveryLevel) {
+  ACapturePlatform capture;
+  AVector vector(0, 1);
+  for (int level : {0, 1, 2}) {
+    capture.Clear();
+    SETERRORLEVEL(level);
+    EXPECT_EQ(vector[0], nullptr);
+    SETERRORLEVEL(0);
+    // The container's own box, then the report's box from level 1 on.
+    ASSERT_EQ(capture.boxes.size(), level ? 2u : 1u) << level;
+    EXPECT_EQ(capture.boxes[0].caption, "Error");
+    EXPECT_EQ(capture.breaks, level >= 2 ? 1 : 0);
+  }
+}
+
+// At level 3 a report throws out of the middle of an unpack; nothing made so far leaks.
+TEST(AVectorCorruption, ThrowingReportsLeakNothing) {
+  ACapturePlatform capture;
+  int objects = AObject::Instances;
+  const Bytes streams[] = {
+      Concat({{2, 0, 1, 0}, StringItem("a"), {4, 0, 9, 0, 0, 0, 1}}),  // second item cut
+      Concat({{1, 0, 1, 0}, {14, 0, 0, 0, 0, 0}}),                      // a typed vector item
+      Concat({{1, 0, 0, 0}, {8, 0, 4, 0, 0, 0, 1, 0, 1, 0}}),           // inner vector cut
+  };
+  for (const Bytes& bytes : streams) {
+    SETERRORLEVEL(3);
+    bool thrown = false;
+    try {
+      AMemPack pack;
+      WriteBytes(pack, bytes);
+      ADLList list;
+      list.UnPack(&pack);
+    } catch (int) {
+      thrown = true;
+    }
+    SETERRORLEVEL(0);
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(AObject::Instances, objects);
+  }
+}
+
 TEST(AVectorLimit, NeverPasses32767Items) {
   ACapturePlatform capture;
   AVector vector(0, 1000);
