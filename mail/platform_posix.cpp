@@ -107,8 +107,9 @@ class NativePlatform : public Platform {
   std::vector<FoundFile> Find(const std::string& pattern) override {
     std::vector<FoundFile> found;
     size_t slash = pattern.find_last_of("\\/");
-    std::string directory = slash == std::string::npos ? "." : pattern.substr(0, slash);
-    if (directory.empty()) directory = "/";
+    std::string directory(slash == std::string::npos ? std::string_view(".")
+                          : slash == 0 ? std::string_view("/")
+                                       : std::string_view(pattern).substr(0, slash));
     std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     std::string nativeDirectory = NativePath(directory);
     DIR* dir = opendir(nativeDirectory.c_str());

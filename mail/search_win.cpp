@@ -130,6 +130,9 @@ extern "C" INT_PTR CALLBACK DLGINPUTSTRINGWNDPROC(HWND dialog, UINT message, WPA
     }
     case WM_ERASEBKGND:
       return TRUE;
+    case WM_PRINTCLIENT:
+      if (state) Paint(dialog, reinterpret_cast<HDC>(wParam), *state);
+      return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = BeginPaint(dialog, &paint);
