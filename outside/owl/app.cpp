@@ -26,6 +26,13 @@ std::string CommandTail() {
   return win::Narrow(p);
 }
 
+template <class F>
+F Proc(HMODULE module, const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+using TCtl3dFn = BOOL(WINAPI*)(HINSTANCE);
+
 }  // namespace
 
 TModule& GetOwlModule() {
@@ -103,9 +110,7 @@ TApplication::~TApplication() {
   MainWindowBase = nullptr;
   delete main;
   if (Ctl3dModule) {
-    using Fn = BOOL(WINAPI*)(HINSTANCE);
-    if (auto unregister = reinterpret_cast<Fn>(::GetProcAddress(Ctl3dModule, "Ctl3dUnregister")))
-      unregister(HInstance);
+    if (auto unregister = Proc<TCtl3dFn>(Ctl3dModule, "Ctl3dUnregister")) unregister(HInstance);
     ::FreeLibrary(Ctl3dModule);
   }
   if (TheApplication == this) TheApplication = nullptr;
@@ -209,9 +214,7 @@ int TApplication::MessageLoop() {
 bool TApplication::EnableCtl3d(bool enable) {
   if (!enable) {
     if (Ctl3dModule) {
-      using Fn = BOOL(WINAPI*)(HINSTANCE);
-      if (auto unregister = reinterpret_cast<Fn>(::GetProcAddress(Ctl3dModule, "Ctl3dUnregister")))
-        unregister(HInstance);
+      if (auto unregister = Proc<TCtl3dFn>(Ctl3dModule, "Ctl3dUnregister")) unregister(HInstance);
       ::FreeLibrary(Ctl3dModule);
       Ctl3dModule = nullptr;
     }
@@ -220,8 +223,7 @@ bool TApplication::EnableCtl3d(bool enable) {
   if (Ctl3dModule) return true;
   HMODULE m = ::LoadLibraryW(L"CTL3DV2.DLL");
   if (!m) return false;
-  using Fn = BOOL(WINAPI*)(HINSTANCE);
-  auto registerFn = reinterpret_cast<Fn>(::GetProcAddress(m, "Ctl3dRegister"));
+  auto registerFn = Proc<TCtl3dFn>(m, "Ctl3dRegister");
   if (!registerFn || !registerFn(HInstance)) {
     ::FreeLibrary(m);
     return false;
@@ -232,8 +234,10 @@ bool TApplication::EnableCtl3d(bool enable) {
 
 bool TApplication::EnableCtl3dAutosubclass(bool enable) {
   if (!Ctl3dModule) return false;
-  using Fn = BOOL(WINAPI*)(HINSTANCE);
-  auto fn = reinterpret_cast<Fn>(
-      ::GetProcAddress(Ctl3dModule, enable ? "Ctl3dAutoSubclass" : "Ctl3dUnAutoSubclass"));
+  if (!enable) {
+    auto un = Proc<BOOL(WINAPI*)()>(Ctl3dModule, "Ctl3dUnAutoSubclass");
+    return un && un();
+  }
+  auto fn = Proc<TCtl3dFn>(Ctl3dModule, "Ctl3dAutoSubclass");
   return fn && fn(HInstance);
 }

@@ -21,7 +21,9 @@ HMENU CopyMenu(HMENU source, bool popup) {
   HMENU copy = popup ? ::CreatePopupMenu() : ::CreateMenu();
   int count = ::GetMenuItemCount(source);
   for (int i = 0; i < count; ++i) {
-    MENUITEMINFOW info{sizeof info, MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU;
     ::GetMenuItemInfoW(source, i, TRUE, &info);
     uint state = info.fState & (MFS_GRAYED | MFS_CHECKED | MFS_DEFAULT);
     if (info.fType & MFT_SEPARATOR) {
@@ -130,7 +132,9 @@ TMenuDescr& TMenuDescr::operator=(const TMenuDescr& other) {
 }
 
 void TMenuDescr::AppendCopy(HMENU target, HMENU source, int pos) {
-  MENUITEMINFOW info{sizeof info, MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU};
+  MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU;
   if (!::GetMenuItemInfoW(source, pos, TRUE, &info)) return;
   uint state = info.fState & (MFS_GRAYED | MFS_CHECKED);
   std::wstring text = ItemText(source, pos);

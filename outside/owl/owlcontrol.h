@@ -15,12 +15,12 @@ class OWL_API TControl : public TWindow {
 
   // Owner-drawn controls: the parent hands these messages on.
   virtual void DrawItem(DRAWITEMSTRUCT& drawInfo);  // calls the three below by action
-  virtual void MeasureItem(MEASUREITEMSTRUCT& measureInfo) {}
-  virtual int CompareItem(COMPAREITEMSTRUCT& compareInfo) { return 0; }
-  virtual void DeleteItem(DELETEITEMSTRUCT& deleteInfo) {}
-  virtual void ODADrawEntire(DRAWITEMSTRUCT& drawInfo) {}
-  virtual void ODAFocus(DRAWITEMSTRUCT& drawInfo) {}
-  virtual void ODASelect(DRAWITEMSTRUCT& drawInfo) {}
+  virtual void MeasureItem(MEASUREITEMSTRUCT&) {}
+  virtual int CompareItem(COMPAREITEMSTRUCT&) { return 0; }
+  virtual void DeleteItem(DELETEITEMSTRUCT&) {}
+  virtual void ODADrawEntire(DRAWITEMSTRUCT&) {}
+  virtual void ODAFocus(DRAWITEMSTRUCT&) {}
+  virtual void ODASelect(DRAWITEMSTRUCT&) {}
 
  protected:
   TControl() = default;

@@ -891,7 +891,9 @@ long ScrollDelta(uint event, long line, long page) {
 }
 
 int TrackPos(HWND hwnd, int bar, int thumbPos) {
-  SCROLLINFO si{sizeof si, SIF_TRACKPOS};
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_TRACKPOS;
   return ::GetScrollInfo(hwnd, bar, &si) ? si.nTrackPos : thumbPos;
 }
 
