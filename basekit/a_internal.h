@@ -12,5 +12,7 @@ inline void* AReallocate(void* block, std::size_t bytes) {
   return APlatform::Current().Reallocate(block, bytes);
 }
 
-// Frees the maker cache when the library is unloaded.
-void AFreeMakerCache();
+// The library's load and unload: the maker registry, and at unload its cache. A registry
+// that a program already freed is not reported again at unload.
+void ALoadMakers();
+void AUnloadMakers();

@@ -65,7 +65,10 @@ const AObjectMaker builtInMakers[] = {nullptr};
 
 }  // namespace
 
-void AFreeMakerCache() {
+void ALoadMakers() { ALLOCOBJECTMAKER(); }
+
+void AUnloadMakers() {
+  if (registry) FREEOBJECTMAKER();
   std::free(cache);
   cache = nullptr;
 }
@@ -188,9 +191,6 @@ extern "C" AObject* DEFAULTOBJECTMAKER(AObjectPack* pack) {
 
 #if !defined(_WIN32)
 // The native library is static: these take the place of the DLL's load and unload.
-__attribute__((constructor)) static void ALoadLibrary() { ALLOCOBJECTMAKER(); }
-__attribute__((destructor)) static void AUnloadLibrary() {
-  FREEOBJECTMAKER();
-  AFreeMakerCache();
-}
+__attribute__((constructor)) static void ALoadLibrary() { ALoadMakers(); }
+__attribute__((destructor)) static void AUnloadLibrary() { AUnloadMakers(); }
 #endif

@@ -387,7 +387,9 @@ void ADLList::UnPack(APack* pack) {
 
 // --- ADLListIterator
 
-ADLListIterator::ADLListIterator(ADLList* list) : list_(list), node(list ? list->head : nullptr) {}
+ADLListIterator::ADLListIterator(ADLList* list) : list_(list), node(list ? list->head : nullptr) {
+  classId = kIdDLListIterator;
+}
 
 void ADLListIterator::Restart() { node = list_ ? list_->head : nullptr; }
 

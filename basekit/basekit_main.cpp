@@ -3,16 +3,14 @@
 #include <windows.h>
 
 #include "a_internal.h"
-#include "a_object.h"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
-      ALLOCOBJECTMAKER();
+      ALoadMakers();
       break;
     case DLL_PROCESS_DETACH:
-      FREEOBJECTMAKER();
-      AFreeMakerCache();
+      AUnloadMakers();
       break;
   }
   return TRUE;

@@ -316,6 +316,7 @@ TEST(ADLList, PacksFromTheHeadAndComesBackReversed) {
   }
   EXPECT_FALSE(it);
   EXPECT_EQ(it.Next(), nullptr);
+  EXPECT_EQ(it.GetClassId(), 11);
 }
 
 TEST(ADLListCorruption, CountBeyondTheStreamStops) {
