@@ -1,6 +1,7 @@
 #include "seeker.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
