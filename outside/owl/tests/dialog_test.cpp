@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "owl.h"
@@ -184,5 +185,66 @@ TEST(Dialog, InputDialogCopiesTheTextBackWithinTheBuffer) {
   EXPECT_EQ(dlg.Preset, "12");
   EXPECT_STREQ(buffer, "\xD1\xF2\xF0\xE0\xED");  // cut to the buffer, terminated
 }
+
+// Data in and out through a transfer buffer: the edit's text, then the check box's state.
+#pragma pack(push, 1)
+struct TPropsBuffer {
+  char Name[40];
+  uint16 Urgent;
+};
+#pragma pack(pop)
+
+class TTransferDialog : public TDialog {
+ public:
+  TTransferDialog(TPropsBuffer* buffer) : TDialog(nullptr, 200) {
+    new TEdit(this, 101, sizeof buffer->Name);
+    Urgent = new TCheckBox(this, 104);
+    SetTransferBuffer(buffer);
+  }
+  TCheckBox* Urgent;
+  std::string NameSeen;
+  uint UrgentSeen = 99;
+  int StaticColours = 0;
+
+ protected:
+  void SetupWindow() override {
+    TDialog::SetupWindow();
+    PostMessage(WM_USER + 2);  // after the buffer went in
+  }
+  LRESULT Act(WPARAM, LPARAM) {
+    NameSeen = GetDlgItemText(101);
+    UrgentSeen = Urgent->GetCheck();
+    SetDlgItemText(101, "\xCD\xEE\xE2\xEE\xE5");  // "Новое"
+    Urgent->Uncheck();
+    Show(SW_SHOW);  // the dialog manager shows it only once its queue is idle
+    ::RedrawWindow(HWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PostMessage(WM_COMMAND, IDOK);
+    return 0;
+  }
+  HBRUSH EvCtlColor(HDC dc, HWND child, uint ctlType) {
+    if (ctlType == CTLCOLOR_STATIC && ::GetDlgCtrlID(child) == 100) ++StaticColours;
+    return TDialog::EvCtlColor(dc, child, ctlType);
+  }
+  DECLARE_RESPONSE_TABLE(TTransferDialog);
+};
+
+DEFINE_RESPONSE_TABLE1(TTransferDialog, TDialog)
+  EV_MESSAGE(WM_USER + 2, Act),
+  EV_WM_CTLCOLOR,
+END_RESPONSE_TABLE;
+
+TEST(Dialog, TransferBufferFillsAndReadsTheControls) {
+  TPropsBuffer buffer{};
+  std::strcpy(buffer.Name, kTitle);
+  buffer.Urgent = BST_CHECKED;
+  TTransferDialog dlg(&buffer);
+  EXPECT_EQ(dlg.Execute(), IDOK);
+  EXPECT_EQ(dlg.NameSeen, kTitle);
+  EXPECT_EQ(dlg.UrgentSeen, uint(BST_CHECKED));
+  EXPECT_STREQ(buffer.Name, "\xCD\xEE\xE2\xEE\xE5");
+  EXPECT_EQ(buffer.Urgent, BST_UNCHECKED);
+  EXPECT_GE(dlg.StaticColours, 1);  // the colour messages reach the dialog's table as one entry
+}
+
 
 }  // namespace

@@ -224,4 +224,42 @@ TEST(WindowPaint, PaintGetsTheUpdateRectangle) {
   EXPECT_TRUE(p.Painted.Contains(TRect(5, 5, 20, 20)));
 }
 
+// An owner-drawn list: the parent hands the drawing messages to the control object.
+class TDrawnList : public TListBox {
+ public:
+  TDrawnList(TWindow* parent) : TListBox(parent, 21, 0, 0, 120, 100) {
+    Attr.Style = WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY;
+  }
+  int Measured = 0, Drawn = 0, Selected = 0;
+  std::string LastText;
+
+ protected:
+  void MeasureItem(MEASUREITEMSTRUCT& m) override {
+    ++Measured;
+    m.itemHeight = 17;
+  }
+  void ODADrawEntire(DRAWITEMSTRUCT& d) override {
+    ++Drawn;
+    LastText = GetString(int(d.itemID));
+  }
+  void ODASelect(DRAWITEMSTRUCT&) override { ++Selected; }
+};
+
+TEST(Controls, OwnerDrawnListGetsMeasureAndDraw) {
+  TRecorder w;
+  auto* list = new TDrawnList(&w);
+  ASSERT_TRUE(w.Create());
+  EXPECT_GE(list->Measured, 1);  // during the control's creation, before it was bound
+  EXPECT_EQ(list->GetItemHeight(0), 17);
+  list->AddString("\xC0");
+  list->AddString("\xC1");
+  w.Show(SW_SHOW);
+  list->Invalidate();
+  list->UpdateWindow();
+  EXPECT_GE(list->Drawn, 2);
+  EXPECT_FALSE(list->LastText.empty());
+  list->SetSelIndex(1);
+  EXPECT_GE(list->Selected, 1);
+}
+
 }  // namespace
