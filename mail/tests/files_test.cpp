@@ -46,6 +46,17 @@ TEST(Directories, TreeIsMadeLevelByLevel) {
   EXPECT_EQ(q7::FileSize("tree\\none"), -1);
 }
 
+TEST(Directories, EnteringLeavesTheCurrentDirectoryAlone) {
+  FakePlatform fake;
+  std::filesystem::remove_all("enter");
+  ASSERT_EQ(q7::MakeDirectoryTree("enter\\in"), 0);
+  auto before = std::filesystem::current_path();
+  std::string inside = std::filesystem::absolute("enter/in").string();
+  EXPECT_GE(q7::CanEnterDirectory(inside), 0);
+  EXPECT_EQ(q7::CanEnterDirectory(std::filesystem::absolute("enter/none").string()), -1);
+  EXPECT_EQ(std::filesystem::current_path(), before);
+}
+
 TEST(UniqueNames, CounterStartsAfterTheHighestAndIsShared) {
   FakePlatform fake;
   q7::ResetUniqueNameCounter();

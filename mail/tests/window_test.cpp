@@ -50,6 +50,25 @@ bool Greyed(HWND window, int id) {
   return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
+TEST(Resources, DebugMenuAsTheScriptGivesIt) {
+  HMENU menu = LoadMenuW(q7::LibraryModule(), MAKEINTRESOURCEW(q7::kDebugMenu));
+  ASSERT_NE(menu, nullptr);
+  wchar_t text[64] = {};
+  GetMenuStringW(menu, 0, text, 64, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"Список");
+  HMENU popup = GetSubMenu(menu, 0);
+  ASSERT_NE(popup, nullptr);
+  const std::pair<UINT, const wchar_t*> items[] = {
+      {q7::kCmdSave, L"Сохранить"}, {q7::kCmdLog, L"Протокол"}, {q7::kCmdClear, L"Очистить"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(GetMenuItemID(popup, i), items[i].first);
+    GetMenuStringW(popup, i, text, 64, MF_BYPOSITION);
+    EXPECT_STREQ(text, items[i].second);
+  }
+  EXPECT_TRUE(GetMenuState(popup, q7::kCmdLog, MF_BYCOMMAND) & MF_CHECKED);
+  DestroyMenu(menu);
+}
+
 class DebugWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
