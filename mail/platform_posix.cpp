@@ -91,6 +91,7 @@ class NativePlatform : public Platform {
 
   void Close(std::FILE* file) override {
     opens_.remove_if([file](const OpenEntry& open) { return open.file == file; });
+    held_.remove_if([file](const auto& held) { return held.first == file; });
     std::fclose(file);
   }
 
@@ -217,6 +218,49 @@ class NativePlatform : public Platform {
 
   std::string LoadText(unsigned id) override { return BuiltInText(id); }
 
+  std::FILE* OpenHeld(const std::string& path, const char* mode, int share,
+                      int* error) override {
+    std::FILE* file = Open(path, mode, share, error);
+    if (file) held_.push_back({file, path});
+    return file;
+  }
+
+  bool RemoveHeld(std::FILE* file) override {
+    std::string path;
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+      if (it->first == file) {
+        path = it->second;
+        held_.erase(it);
+        break;
+      }
+    bool removed = !path.empty() && unlink(NativePath(path).c_str()) == 0;
+    Close(file);
+    return removed;
+  }
+
+  bool Truncate(std::FILE* file, int64_t size) override {
+    if (std::fflush(file) != 0) return false;
+    bool cut = ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+    std::fseek(file, 0, SEEK_END);
+    return cut;
+  }
+
+  // WIN.INI of this build is a file of the working directory.
+  std::string WinIniString(const std::string& section, const std::string& key,
+                           const std::string& fallback) override {
+    return ProfileString("win.ini", section, key, fallback);
+  }
+
+  bool WriteWinIniString(const std::string& section, const std::string& key,
+                         const std::string& value) override {
+    return WriteProfileString("win.ini", section, key, value);
+  }
+
+  intptr_t SendToWindow(void*, unsigned, uintptr_t, intptr_t) override { return 0; }
+  bool WindowClassExists(const std::string&) override { return false; }
+  void WaitCursor(bool) override {}
+  void OpenDebugList(void*, const std::string&) override {}
+
   bool DebugPresent() override { return false; }
   void DebugAdd(const std::string&) override {}
   bool DebugLogging() override { return false; }
@@ -247,6 +291,7 @@ class NativePlatform : public Platform {
   }
 
   std::list<OpenEntry> opens_;
+  std::list<std::pair<std::FILE*, std::string>> held_;
 };
 
 }  // namespace

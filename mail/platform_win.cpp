@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <direct.h>
+#include <fcntl.h>
+#include <io.h>
 #include <share.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "q7platform.h"
@@ -14,6 +17,32 @@
 
 namespace q7 {
 namespace {
+
+// DOS sharing modes as Win32 share flags. Delete sharing is never granted, so a
+// held file can be neither deleted nor renamed by anyone else.
+DWORD ShareFlags(int share) {
+  switch (share) {
+    case kShareDenyRW: return 0;
+    case kShareDenyWR: return FILE_SHARE_READ;
+    case kShareDenyRD: return FILE_SHARE_WRITE;
+    default: return FILE_SHARE_READ | FILE_SHARE_WRITE;
+  }
+}
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_ACCESS_DENIED: return EACCES;
+    default: return EIO;
+  }
+}
+
+HANDLE HandleOf(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
 
 class WindowsPlatform : public Platform {
  public:
@@ -137,6 +166,102 @@ class WindowsPlatform : public Platform {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
     if (count > 0) SendMessageW(list, LB_SETCURSEL, count - 1, 0);
+  }
+
+  std::FILE* OpenHeld(const std::string& path, const char* mode, int share,
+                      int* error) override {
+    bool update = std::strchr(mode, '+') != nullptr;
+    int flags = std::strchr(mode, 'b') ? _O_BINARY : _O_TEXT;
+    DWORD access = DELETE, disposition;
+    if (mode[0] == 'r') {
+      access |= GENERIC_READ | (update ? GENERIC_WRITE : 0);
+      disposition = OPEN_EXISTING;
+      flags |= update ? _O_RDWR : _O_RDONLY;
+    } else if (mode[0] == 'w') {
+      access |= GENERIC_WRITE | (update ? GENERIC_READ : 0);
+      disposition = CREATE_ALWAYS;
+      flags |= update ? _O_RDWR : _O_WRONLY;
+    } else {
+      *error = EINVAL;
+      return nullptr;
+    }
+    HANDLE handle = CreateFileW(win::FileName(path).c_str(), access, ShareFlags(share), nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      *error = ErrnoOf(GetLastError());
+      return nullptr;
+    }
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (descriptor < 0) {
+      CloseHandle(handle);
+      *error = EMFILE;
+      return nullptr;
+    }
+    std::FILE* file = _wfdopen(descriptor, win::Wide(mode).c_str());
+    if (!file) {
+      _close(descriptor);
+      *error = EMFILE;
+      return nullptr;
+    }
+    *error = 0;
+    return file;
+  }
+
+  bool RemoveHeld(std::FILE* file) override {
+    std::fflush(file);
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    bool removed = SetFileInformationByHandle(HandleOf(file), FileDispositionInfo, &disposition,
+                                              sizeof disposition) != FALSE;
+    std::fclose(file);
+    return removed;
+  }
+
+  bool Truncate(std::FILE* file, int64_t size) override {
+    if (std::fflush(file) != 0) return false;
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    HANDLE handle = HandleOf(file);
+    bool cut = SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    std::fseek(file, 0, SEEK_END);
+    return cut;
+  }
+
+  std::string WinIniString(const std::string& section, const std::string& key,
+                           const std::string& fallback) override {
+    wchar_t value[1024];
+    ::GetProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(),
+                      win::Wide(fallback).c_str(), value, 1024);
+    return win::Narrow(value);
+  }
+
+  bool WriteWinIniString(const std::string& section, const std::string& key,
+                         const std::string& value) override {
+    return ::WriteProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(),
+                               win::Wide(value).c_str()) != FALSE;
+  }
+
+  intptr_t SendToWindow(void* window, unsigned message, uintptr_t wParam,
+                        intptr_t lParam) override {
+    HWND target = static_cast<HWND>(window);
+    if (!target || !IsWindow(target)) return 0;
+    return SendMessageW(target, message, wParam, lParam);
+  }
+
+  bool WindowClassExists(const std::string& className) override {
+    return FindWindowW(win::Wide(className).c_str(), nullptr) != nullptr;
+  }
+
+  void WaitCursor(bool on) override {
+    static HCURSOR previous = nullptr;
+    if (on)
+      previous = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+    else
+      SetCursor(previous);
+  }
+
+  void OpenDebugList(void* parent, const std::string& settingsFile) override {
+    OpenDebugWindow(static_cast<HWND>(parent), settingsFile.c_str());
   }
 
   bool DebugLogging() override {

@@ -81,3 +81,111 @@ Q7ML_API bool EmContainsRecord(const EmAddressItemArray* array, const TBaseAdr* 
 Q7ML_API void EmCopyItemArray(EmAddressItemArray* destination, const EmAddressItemArray* source);
 Q7ML_API void EmEmptyItemArray(EmAddressItemArray* array);
 Q7ML_API void EmFreeItemArray(EmAddressItemArray* array);  // empties and deletes it
+
+// ---- Envelopes -------------------------------------------------------------
+// An envelope crosses the session interface with its attached files and its
+// addressees. Outside modules read the fields in place: the order, the widths of
+// the non-pointer fields and their meaning are fixed; pointers are native.
+
+// One attached file. Texts are heap copies owned by the item.
+struct EmFileItem {
+  uint32_t reserved;
+  char* fileName;    // the source's full path when sending; NAME.EXT when received
+  char* storedName;  // mNNNNNN.fil in the local MAILFIL, a delivered path, or null
+  uint8_t flags;     // bit 0: the stored file is an archive made by the packer
+  uint8_t kind;      // carried unchanged into the stored record
+  uint8_t reserved2[4];
+};
+
+enum : uint8_t { kEmFilePacked = 0x01 };
+
+// Owns its items.
+struct EmFileItemArray {
+  uint32_t reserved;
+  uint16_t capacity;
+  uint16_t count;
+  EmFileItem** items;
+};
+
+struct EmEnvelope {
+  uint32_t reserved;
+  int32_t storePosition;   // of its record in the envelope store; -1 when none
+  int32_t indexPosition;   // of its record in the index box; -1 when none
+  uint8_t idLength;
+  char id[19];             // not terminated when 19 long
+  uint16_t box;            // box code, see kEmBox...
+  uint8_t status;
+  EmDate date;             // identifies the envelope
+  uint32_t size;           // total bytes of the attached files
+  EmAddressItem sender;    // held in place
+  char* subject;           // code page 866, or null
+  EmFileItemArray* files;
+  EmAddressItemArray* addresses;
+};
+
+// Box codes of an envelope.
+enum : uint16_t {
+  kEmBoxUser = 1,        // the user's index box in the post office
+  kEmBoxEveryone = 2,    // the post office's box for every user
+  kEmBoxReceipts = 3,    // the receipt records of the user's box
+  kEmBoxReceived = 16,   // local: received from box 1
+  kEmBoxOutgoing = 17,   // local: saved for sending or sent
+  kEmBoxReceivedAll = 18,  // local: received from box 2
+  kEmBoxLocalAll = 255,  // local, every kind
+};
+
+// Window messages sent to a session's window.
+enum : unsigned {
+  UWM_EML_CONNECT = 1135,   // wParam: the connection type
+  UWM_EML_HEADER = 1137,
+  UWM_EML_SENT = 1138,
+  UWM_EML_RECEIVED = 1140,
+  UWM_EML_STATUS = 1141,
+};
+
+// Connection types.
+enum : int16_t { PO_TYPE_OFFLINE = 0, PO_TYPE_LAN = 1 };
+
+// An empty envelope: no positions (-1), an empty sender, no subject, empty arrays.
+Q7ML_API EmEnvelope* EmNewEnvelope();
+// A deep copy; address texts (the sender's too) are upper-cased in it. Null for null.
+Q7ML_API EmEnvelope* EmCopyEnvelope(const EmEnvelope* source);
+
+// Null without a file name.
+Q7ML_API EmFileItem* EmMakeFileItem(const char* fileName, const char* storedName, uint8_t flags,
+                                    uint8_t kind);
+Q7ML_API void EmFreeFileItem(EmFileItem* item);
+Q7ML_API EmFileItemArray* EmNewFileItemArray();
+Q7ML_API void EmAddFileItem(EmFileItemArray* array, EmFileItem* item);  // takes the item over
+Q7ML_API void EmCopyFileItemArray(EmFileItemArray* destination, const EmFileItemArray* source);
+
+// Window handles of the session interface are the platform's (HWND on Windows).
+typedef void* EmWindow;
+
+extern "C" {
+// Releases the envelope and everything it owns; 0.
+Q7ML_API int16_t EMLFreeEnvelope(EmEnvelope* envelope);
+// 0 for null; otherwise releases the items, the table and the array, and gives 1.
+Q7ML_API int16_t FreeFileItemArray(EmFileItemArray* array);
+
+// ---- Sessions ----------------------------------------------------------------
+// A session handle (1..15), or 0 when no session could be started. The settings
+// path and the directory may be null. The first start loads the configuration
+// that every session of the process shares.
+Q7ML_API int16_t EMLGlobalStart(EmWindow window, const char* settingsPath, int16_t userType,
+                                const char* directory);
+// 0 when the session was closed, 1 for an unknown handle.
+Q7ML_API int16_t EMLGlobalStop(int16_t handle);
+// The session's connection type; 0 for an unknown handle.
+Q7ML_API int16_t EMLGetTaskConnectionType(int16_t handle);
+
+// ---- Connection to the post office ----------------------------------------
+// 0 connected, 1 refused (the reason goes to the debug list only).
+Q7ML_API int16_t EMLConnect(int16_t handle, int16_t unused);
+Q7ML_API int16_t EMLDisconnect(int16_t handle);
+// PO_TYPE_LAN while connected, else PO_TYPE_OFFLINE.
+Q7ML_API int16_t EMLGetConnectionType();
+// The user's address NAME.HOST, cut to length - 1 and terminated; 0. A length of
+// 0 writes nothing.
+Q7ML_API int16_t EMLWhoAmI(char* buffer, uint16_t length);
+}

@@ -80,6 +80,31 @@ class Q7ML_API Platform {
   virtual bool DebugPresent() = 0;
   virtual void DebugAdd(const std::string& line) = 0;
   virtual bool DebugLogging() = 0;
+
+  // Files that their holder deletes before letting go, so that nobody else can
+  // take the name in between: opened like Open (modes "rb", "r+b", "wb", "w+b").
+  // RemoveHeld deletes and closes the file; false when it could not be deleted
+  // (the file is closed all the same). Close lets go without deleting.
+  virtual std::FILE* OpenHeld(const std::string& path, const char* mode, int share,
+                              int* error) = 0;
+  virtual bool RemoveHeld(std::FILE* file) = 0;
+  // Cuts an open file back to size bytes.
+  virtual bool Truncate(std::FILE* file, int64_t size) = 0;
+
+  // WIN.INI, in the Windows build the system's own.
+  virtual std::string WinIniString(const std::string& section, const std::string& key,
+                                   const std::string& fallback) = 0;
+  virtual bool WriteWinIniString(const std::string& section, const std::string& key,
+                                 const std::string& value) = 0;
+
+  // Windows of this process and of others: a message sent to one (0 without
+  // windows), whether a window of the class exists anywhere, the wait cursor
+  // while on, and the debug list opened for a parent when the settings ask.
+  virtual intptr_t SendToWindow(void* window, unsigned message, uintptr_t wParam,
+                                intptr_t lParam) = 0;
+  virtual bool WindowClassExists(const std::string& className) = 0;
+  virtual void WaitCursor(bool on) = 0;
+  virtual void OpenDebugList(void* parent, const std::string& settingsFile) = 0;
 };
 
 // The platform in use: the default one unless a test put its own in place.

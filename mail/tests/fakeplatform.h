@@ -65,6 +65,61 @@ class FakePlatform : public q7::Platform {
     return answer;
   }
   std::string LoadText(unsigned id) override { return real.LoadText(id); }
+  std::function<std::FILE*(const std::string&, const char*, int, int*)> openHeldHook;
+  std::FILE* OpenHeld(const std::string& path, const char* mode, int share,
+                      int* error) override {
+    if (openHeldHook) return openHeldHook(path, mode, share, error);
+    return real.OpenHeld(path, mode, share, error);
+  }
+  // When set, decides whether a held file is deleted (it is closed either way).
+  std::function<bool(std::FILE*)> removeHeldHook;
+  bool RemoveHeld(std::FILE* file) override {
+    if (removeHeldHook) return removeHeldHook(file);
+    return real.RemoveHeld(file);
+  }
+  bool Truncate(std::FILE* file, int64_t size) override { return real.Truncate(file, size); }
+
+  // When set, WIN.INI is this profile file instead of the system's.
+  std::string winIni;
+  std::string WinIniString(const std::string& section, const std::string& key,
+                           const std::string& fallback) override {
+    if (!winIni.empty()) return real.ProfileString(winIni, section, key, fallback);
+    return real.WinIniString(section, key, fallback);
+  }
+  bool WriteWinIniString(const std::string& section, const std::string& key,
+                         const std::string& value) override {
+    if (!winIni.empty()) return real.WriteProfileString(winIni, section, key, value);
+    return real.WriteWinIniString(section, key, value);
+  }
+
+  struct Sent {
+    void* window;
+    unsigned message;
+    uintptr_t wParam;
+    intptr_t lParam;
+  };
+  std::vector<Sent> sent;  // every message, then passed on
+  intptr_t SendToWindow(void* window, unsigned message, uintptr_t wParam,
+                        intptr_t lParam) override {
+    sent.push_back({window, message, wParam, lParam});
+    return real.SendToWindow(window, message, wParam, lParam);
+  }
+  std::vector<std::string> windowClasses;  // present besides the real windows
+  bool WindowClassExists(const std::string& className) override {
+    for (const std::string& name : windowClasses)
+      if (name == className) return true;
+    return real.WindowClassExists(className);
+  }
+  int waitCursor = 0, waitCursorShown = 0;
+  void WaitCursor(bool on) override {
+    waitCursor += on ? 1 : -1;
+    if (on) ++waitCursorShown;
+  }
+  std::vector<std::string> debugListsOpened;
+  void OpenDebugList(void*, const std::string& settingsFile) override {
+    debugListsOpened.push_back(settingsFile);
+  }
+
   bool DebugPresent() override { return debugPresent; }
   void DebugAdd(const std::string& line) override { lines.push_back(line); }
   bool DebugLogging() override { return logging; }
