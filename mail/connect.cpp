@@ -21,6 +21,7 @@ namespace {
 bool connected = false;
 std::FILE* lockFile = nullptr;
 std::string lockPath;  // the last file the lock routine named
+std::string heldPath;  // the lock file held
 
 bool Exists(const std::string& path) {
   for (const FoundFile& found : Sys().Find(path))
@@ -154,24 +155,30 @@ int16_t MailEnter(const std::string& directory, const std::string& name) {
     Sys().Remove(lockPath);
     if (Exists(lockPath)) return kLockTaken;
   }
-  // Created and kept open in one step: once the file exists it is held.
+  // Created and kept open in one step: once the file exists it is held, so two
+  // workstations can never both create it, and a holder's file cannot be deleted.
   int error = 0;
-  std::FILE* file = Sys().OpenHeld(lockPath, "w+b", kShareDenyWR, &error);
+  std::FILE* file = Sys().Open(lockPath, "w+b", kShareDenyWR, &error);
   if (!file) return kLockNotCreated;
   std::string line = LockLine(name, kWorkLocal, Sys().LocalTime());
   if (std::fwrite(line.data(), 1, line.size(), file) != line.size() || std::fflush(file) != 0) {
-    Sys().RemoveHeld(file);
+    Sys().Close(file);
+    Sys().Remove(lockPath);
     return kLockNotCreated;
   }
   lockFile = file;
+  heldPath = lockPath;
   MergeAdditions(base, name);
   return kLockHeld;
 }
 
 void MailLeave() {
   if (!lockFile) return;
-  Sys().RemoveHeld(lockFile);
+  // Whoever creates the file after it is closed holds it at once, and a held
+  // file is not deleted here.
+  Sys().Close(lockFile);
   lockFile = nullptr;
+  Sys().Remove(heldPath);
 }
 
 bool LockHeld() { return lockFile != nullptr; }

@@ -42,7 +42,7 @@ struct ExtAdressItem {
   uint8_t status = 0;      // not stored
 };
 
-struct MailBox {
+struct Q7ML_API MailBox {
   uint8_t kind = 0;
   EmDate stamp = {};
   char name[box::kNameLength + 1] = {};

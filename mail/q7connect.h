@@ -34,7 +34,7 @@ Q7ML_API std::string LockLine(const std::string& name, int kind, const std::tm& 
 // Takes the lock in the post-office directory (ending in a backslash) and merges
 // NAME.ADD; a kLock... result.
 Q7ML_API int16_t MailEnter(const std::string& directory, const std::string& name);
-// Deletes the lock file and lets it go, when this process holds one.
+// Lets the lock file go and deletes it, when this process holds one.
 Q7ML_API void MailLeave();
 Q7ML_API bool LockHeld();
 

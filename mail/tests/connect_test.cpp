@@ -103,13 +103,13 @@ TEST_F(Connection, TheFirstSessionTakesTheLockAndTheOthersJoinIt) {
   EXPECT_EQ(EMLGetTaskConnectionType(first), 1);
   EXPECT_EQ(EMLGetTaskConnectionType(second), 0);
 
-  fake.openHeldHook = [](const std::string&, const char*, int, int* error) -> std::FILE* {
+  fake.openHook = [](const std::string&, const char*, int, int* error) -> std::FILE* {
     *error = 13;
     ADD_FAILURE() << "a joining session takes no second lock";
     return nullptr;
   };
   EXPECT_EQ(EMLConnect(second, 0), 0);
-  fake.openHeldHook = nullptr;
+  fake.openHook = nullptr;
   EXPECT_EQ(EMLGetTaskConnectionType(second), 1);
   EXPECT_EQ(ConnectMessages(&windows[0]), 1u);
   EXPECT_EQ(ConnectMessages(&windows[1]), 1u);
@@ -173,13 +173,13 @@ TEST_F(Connection, TheLockRoutineResults) {
   EXPECT_EQ(q7::MailEnter(office, "IVANOV"), q7::kLockMailProgram);
   fake.pinned.clear();
   WriteAll(Lock(), "left by a workstation that died\r\n");
-  fake.openHeldHook = [](const std::string&, const char*, int, int* error) -> std::FILE* {
+  fake.openHook = [](const std::string&, const char*, int, int* error) -> std::FILE* {
     *error = 13;
     return nullptr;
   };
   EXPECT_EQ(q7::MailEnter(office, "IVANOV"), q7::kLockNotCreated);
   EXPECT_FALSE(Exists(office + "MAIL.LOC")) << "a MAIL.LOC nobody holds is deleted";
-  fake.openHeldHook = nullptr;
+  fake.openHook = nullptr;
   WriteAll(Lock(), "left by a workstation that died\r\n");
   EXPECT_EQ(q7::MailEnter(office, "IVANOV"), q7::kLockHeld) << "a stale lock is taken over";
   EXPECT_EQ(ReadAll(Lock()).substr(0, 8), "IVANOV  ");

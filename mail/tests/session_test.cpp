@@ -119,16 +119,16 @@ TEST_F(Sessions, EachMissingKeyHasItsMessage) {
   struct Case {
     const char* key;
     unsigned text;
-    const char* written;
-  } cases[] = {{"LocalMailDir", 5102, " "}, {"PName", 5112, " "}};
+  } cases[] = {{"LocalMailDir", 5102}, {"PName", 5112}};
   for (const Case& c : cases) {
     mail.Build("SESSIONS");
     mail.Set(c.key, nullptr);
     fake.boxes.clear();
     EXPECT_EQ(Start(), 0) << c.key;
     EXPECT_EQ(BoxTexts(), std::vector<unsigned>{c.text}) << c.key;
-    EXPECT_NE(q7test::ReadAll(mail.settings).find(std::string(c.key) + "=" + c.written),
-              std::string::npos);
+    // Written as a blank where the profile writer keeps one; it reads back empty.
+    EXPECT_NE(q7test::ReadAll(mail.settings).find(std::string(c.key) + "="), std::string::npos);
+    EXPECT_EQ(mail.Get(c.key), "") << c.key;
   }
 }
 
@@ -171,7 +171,8 @@ TEST_F(Sessions, WithoutAConfigurationDirectoryThePostOfficeStaysUnknown) {
   EXPECT_TRUE(fake.boxes.empty());
   EXPECT_TRUE(q7::Settings().postOfficeDir.empty());
   EXPECT_EQ(mail.Get("Host"), "MSK") << "kept as the settings give it";
-  EXPECT_NE(q7test::ReadAll(mail.settings).find("IsCnfDir= "), std::string::npos);
+  EXPECT_NE(q7test::ReadAll(mail.settings).find("IsCnfDir="), std::string::npos);
+  EXPECT_EQ(mail.Get("IsCnfDir"), "");
 }
 
 TEST_F(Sessions, ThePasswordServesOnlyTheLogin) {
