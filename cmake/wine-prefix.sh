@@ -8,7 +8,18 @@ KD_WINEPREFIX=$1
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-[ -f "$WINEPREFIX/.kd-ready" ] && exit 0
+unmanaged() {
+  # Without a window manager, Wine waits about a second for one at every show and hide
+  # of a managed window; tests of dialogs and boxes run unmanaged windows instead.
+  "$KD_WINE64" reg add 'HKEY_CURRENT_USER\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+    >/dev/null 2>&1 || { echo "wine-prefix: cannot make windows unmanaged" >&2; exit 1; }
+  "$KD_WINESERVER" -w
+  touch "$WINEPREFIX/.kd-unmanaged"
+}
+if [ -f "$WINEPREFIX/.kd-ready" ]; then
+  [ -f "$WINEPREFIX/.kd-unmanaged" ] || unmanaged
+  exit 0
+fi
 
 rm -rf "$WINEPREFIX"
 if ! "$KD_WINE64" wineboot -i >/dev/null 2>&1; then
@@ -25,4 +36,5 @@ for pair in "Arial=Liberation Sans" "Times New Roman=Liberation Serif" "Courier 
     { echo "wine-prefix: cannot set font replacement ${pair%%=*}" >&2; exit 1; }
 done
 "$KD_WINESERVER" -w
+unmanaged
 touch "$WINEPREFIX/.kd-ready"
