@@ -19,6 +19,7 @@ struct Token {
   double num = 0;
   int line = 1;
   bool lineStart = false;
+  char op = 0;            // an operator: its character; '#' <>, '{' <=, '}' >=
   bool word = false;      // a word the parser looks for (keywords and a few more)
   bool reserved = false;  // a keyword, never a name
 };
@@ -136,16 +137,10 @@ class Lexer {
         continue;
       }
       t.type = tOp;
-      static const char* twoChar[] = {"<>", "<=", ">=", "=<", "=>", "><"};
-      for (const char* op : twoChar) {
-        if (s_.substr(i_, 2) == op) {
-          t.text = op;
-          if (t.text == "=<") t.text = "<=";
-          if (t.text == "=>") t.text = ">=";
-          if (t.text == "><") t.text = "<>";
-          break;
-        }
-      }
+      char next = i_ + 1 < s_.size() ? s_[i_ + 1] : 0;
+      if ((c == '<' && next == '>') || (c == '>' && next == '<')) t.text = "<>", t.op = '#';
+      else if ((c == '<' && next == '=') || (c == '=' && next == '<')) t.text = "<=", t.op = '{';
+      else if ((c == '>' && next == '=') || (c == '=' && next == '>')) t.text = ">=", t.op = '}';
       if (t.text.empty()) {
         if (std::string_view("+-*/\\^&=<>(),.;").find(static_cast<char>(c)) == std::string_view::npos) {
           char code[8];
@@ -153,6 +148,7 @@ class Lexer {
           Fail(line_, Format(Text("недопустимый символ с кодом %s"), code));
         }
         t.text = std::string(1, static_cast<char>(c));
+        t.op = static_cast<char>(c);
         ++i_;
       } else {
         i_ += 2;
@@ -347,8 +343,13 @@ class Parser {
     const Token& t = Peek(ahead);
     return t.word && t.text == word;
   }
+  static char OpCode(const char* op) {
+    if (!op[1]) return op[0];
+    return op[1] == '>' ? '#' : op[0] == '<' ? '{' : '}';
+  }
   bool IsOp(const char* op, size_t ahead = 0) const {
-    return Peek(ahead).type == tOp && Peek(ahead).text == op;
+    const Token& t = Peek(ahead);
+    return t.type == tOp && t.op == OpCode(op);
   }
   bool AtStatementEnd() const {
     Tok t = Peek().type;
@@ -537,43 +538,45 @@ class Parser {
       return;
     }
     if (t.type != tIdent) Fail(t.line, Text("ожидается оператор"));
-    const std::string w = t.text;
-    if (w == "DIM" || w == "REDIM") return ParseDim(w == "REDIM");
-    if (w == "IF") return ParseIf();
-    if (w == "FOR") return ParseFor();
-    if (w == "WHILE") return ParseWhile();
-    if (w == "DO") return ParseDo();
-    if (w == "EXIT") return ParseExit();
-    if (w == "GOTO" || w == "GOSUB") {
-      Next();
-      int at = Emit(w == "GOTO" ? kJmpLabel : kGosubLabel, Str(LabelName()));
-      B().gotoSites.emplace_back(at, line_);
-      return EndStatement();
-    }
-    if (w == "RETURN") {
-      Next();
-      Emit(kReturnSub);
-      return EndStatement();
-    }
-    if (w == "STOP" || (w == "END" && (Peek(1).type == tEol || Peek(1).type == tColon ||
-                                       Peek(1).type == tEnd))) {
-      Next();
-      Emit(kStop);
-      return EndStatement();
-    }
-    if (w == "CALL") {
-      Next();
-      if (Peek().type != tIdent) Fail(Peek().line, Text("ожидается имя"));
-      std::string name = Next().text;  // SUB sub() is called as CALL sub()
-      int argc = 0;
-      if (IsOp("(")) argc = ParseArgs();
-      Emit(kCallName, CallSiteOf(name, argc));
-      Emit(kPop);
-      return EndStatement();
-    }
-    if (w == "LET" || w == "CONST") {
-      Next();
-      if (Peek().type == tBracket) return ParseObjectStatement();
+    const std::string w = t.word ? t.text : std::string();
+    if (!w.empty()) {
+      if (w == "DIM" || w == "REDIM") return ParseDim(w == "REDIM");
+      if (w == "IF") return ParseIf();
+      if (w == "FOR") return ParseFor();
+      if (w == "WHILE") return ParseWhile();
+      if (w == "DO") return ParseDo();
+      if (w == "EXIT") return ParseExit();
+      if (w == "GOTO" || w == "GOSUB") {
+        Next();
+        int at = Emit(w == "GOTO" ? kJmpLabel : kGosubLabel, Str(LabelName()));
+        B().gotoSites.emplace_back(at, line_);
+        return EndStatement();
+      }
+      if (w == "RETURN") {
+        Next();
+        Emit(kReturnSub);
+        return EndStatement();
+      }
+      if (w == "STOP" || (w == "END" && (Peek(1).type == tEol || Peek(1).type == tColon ||
+                                         Peek(1).type == tEnd))) {
+        Next();
+        Emit(kStop);
+        return EndStatement();
+      }
+      if (w == "CALL") {
+        Next();
+        if (Peek().type != tIdent) Fail(Peek().line, Text("ожидается имя"));
+        std::string name = Next().text;  // SUB sub() is called as CALL sub()
+        int argc = 0;
+        if (IsOp("(")) argc = ParseArgs();
+        Emit(kCallName, CallSiteOf(name, argc));
+        Emit(kPop);
+        return EndStatement();
+      }
+      if (w == "LET" || w == "CONST") {
+        Next();
+        if (Peek().type == tBracket) return ParseObjectStatement();
+      }
     }
     if (Peek().reserved) Fail(Peek().line, Format(Text("неуместное слово %s"), Peek().text));
     std::string name = ExpectName();
@@ -976,15 +979,17 @@ class Parser {
   void ParseCompare() {
     ParseConcat();
     while (Peek().type == tOp) {
-      const std::string& op = Peek().text;
       Op code;
-      if (op == "=") code = kEq;
-      else if (op == "<>") code = kNe;
-      else if (op == "<") code = kLt;
-      else if (op == ">") code = kGt;
-      else if (op == "<=") code = kLe;
-      else if (op == ">=") code = kGe;
-      else break;
+      switch (Peek().op) {
+        case '=': code = kEq; break;
+        case '#': code = kNe; break;
+        case '<': code = kLt; break;
+        case '>': code = kGt; break;
+        case '{': code = kLe; break;
+        case '}': code = kGe; break;
+        default: code = kNop; break;
+      }
+      if (code == kNop) break;
       Next();
       ParseConcat();
       Emit(code);

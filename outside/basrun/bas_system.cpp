@@ -14,6 +14,8 @@
 #include <mmsystem.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include "owlwindow.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -110,8 +112,9 @@ int Sound(const std::string& file) {
 
 void Beep(int kind) { MessageBeep(static_cast<UINT>(kind)); }
 
-int PlainMessageBox(TWindow*, const std::string& text, const std::string& caption, unsigned style) {
-  return MessageBoxW(nullptr, Wide(text).c_str(), Wide(caption).c_str(), style | MB_TASKMODAL);
+int PlainMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned style) {
+  HWND window = owner ? owner->GetHandle() : nullptr;
+  return MessageBoxW(window, Wide(text).c_str(), Wide(caption).c_str(), style | (window ? 0 : MB_TASKMODAL));
 }
 
 #else

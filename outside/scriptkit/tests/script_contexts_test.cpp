@@ -193,6 +193,29 @@ TEST(ContextsWithoutHosts, EndTheRunNamingTheLibrary) {
   EXPECT_EQ(method.status, kBasError);
 }
 
+// With a canvas the window library answers first; without one the data model does.
+TEST(ContextsWithCanvas, WindowHostFirst) {
+  TestHost data, window;
+  data.fields["edit1"] = 2;
+  window.fields["edit1"] = 1;
+  SetScriptDataHost(&data);
+  SetScriptWindowHost(&window);
+  VFormWindow* canvas = reinterpret_cast<VFormWindow*>(0x30);
+  for (VFormWindow* c : {canvas, static_cast<VFormWindow*>(nullptr)}) {
+    VFormContext context(kForm, c);
+    VBasic basic(&context, "Function F()\r\nF = [edit1]\r\nEnd Function\r\n", nullptr);
+    ASSERT_NE(basic.Compile(), 0);
+    ASSERT_NE(basic.StartProc("F", ""), 0);
+    int status;
+    while ((status = basic.Step()) == 0) {
+    }
+    ASSERT_EQ(status, 1) << basic.GetErrorString(status);
+    EXPECT_EQ(basic.GetResult().num, c ? 1 : 2);
+  }
+  SetScriptDataHost(nullptr);
+  SetScriptWindowHost(nullptr);
+}
+
 TEST(MemberTables, EverySignatureAuthorsSee) {
   struct {
     int kind;  // 0 common
