@@ -131,8 +131,9 @@ uint32_t RawJday(unsigned month, unsigned day, uint64_t year) {
 unsigned NormalYear(unsigned year) { return year < 1900 ? year + 1900 : year; }
 
 // Prefix search from the last entry to the first, ignoring the case of Latin letters.
+// An empty name names nothing.
 unsigned FindName(const char* const* table, unsigned count, const char* name) {
-  if (!name) return 0;
+  if (!name || !*name) return 0;
   std::size_t length = std::strlen(name);
   for (unsigned i = count; i > 0; --i) {
     const char* entry = table[i - 1];

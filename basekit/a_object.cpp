@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "a_date.h"
 #include "a_internal.h"
 #include "a_pack.h"
 #include "a_str.h"
+#include "a_uid.h"
 #include "a_vector.h"
 
 #define A_MODULE "A_OBJECT"
@@ -175,8 +177,12 @@ extern "C" AObject* DEFAULTOBJECTMAKER(AObjectPack* pack) {
     case kIdObjectPack: object = new AObjectPack; break;
     case kIdString: object = new AString; break;
     case kIdDLList: object = new ADLList; break;
+    case kIdDate: object = new ADate; break;
+    case kIdTime: object = new ATime; break;
     case kIdVector: object = new AVector(1, 1); break;
+    case kIdCRC32: object = new ACRC32; break;
     case kIdStack: object = new AStack; break;
+    case kIdUniqueIdent: object = new AUniqueIdent; break;
     case kIdTypedVector:
       // A typed vector is always read into an existing one by its owner.
       A_REPORT(A_MODULE, 13);
@@ -191,6 +197,9 @@ extern "C" AObject* DEFAULTOBJECTMAKER(AObjectPack* pack) {
 
 #if !defined(_WIN32)
 // The native library is static: these take the place of the DLL's load and unload.
-__attribute__((constructor)) static void ALoadLibrary() { ALoadMakers(); }
+__attribute__((constructor)) static void ALoadLibrary() {
+  INITLASTERROR();  // before anything else of the library runs
+  ALoadMakers();
+}
 __attribute__((destructor)) static void AUnloadLibrary() { AUnloadMakers(); }
 #endif

@@ -53,6 +53,11 @@ class BASEKIT_API AMemPack : public APack {
   int ResetWrite() override;
   int ResetRead() override;
   long Size() const override;  // the size of its file record: length + 12
+  // The file record at the file's current position. Load takes at most maxLength bytes
+  // when maxLength > 0 and never more than the file holds; a damaged record leaves the
+  // pack not valid.
+  void Save(AFile16* file) const override;
+  void Load(AFile16* file, long maxLength) override;
 
   const char* GetData() const { return data; }
   // Bytes written; the same as the write position.
@@ -81,6 +86,8 @@ class BASEKIT_API AObjectPack : public AMemPack {
   void Pack(APack* out) const override;
   void UnPack(APack* in) override;
   long Size() const override;  // length + 18
+  void Save(AFile16* file) const override;
+  void Load(AFile16* file, long maxLength) override;
 
   // The class id of the object whose data the pack holds; -1 when not set.
   int GetPackClassId() const { return packClassId; }

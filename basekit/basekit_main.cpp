@@ -7,6 +7,7 @@
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
+      INITLASTERROR();  // before anything else of the library runs
       ALoadMakers();
       break;
     case DLL_PROCESS_DETACH:

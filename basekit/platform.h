@@ -3,6 +3,7 @@
 // Win32 (the DLL), native (Linux, for the sanitizer and fuzz builds) and the capturing
 // test double of platform_capture.h. Texts passed in are code page 1251.
 #include <cstddef>
+#include <cstdint>
 
 #include "basekit_api.h"
 
@@ -32,4 +33,34 @@ class BASEKIT_API APlatform {
   // --- Error reports
   // Sees every AERROR report, whatever the error level; the real platforms ignore it.
   virtual void Reported(const char* module, int line, int code);
+
+  // --- Files
+  // Names are code page 1251; natively '\' also separates folders, as stored names are
+  // DOS-style. A handle is kNoFile when the call failed.
+  using FileHandle = std::intptr_t;
+  static constexpr FileHandle kNoFile = -1;
+  enum FileMode { kFileReadWrite, kFileReadOnly, kFileCreate };  // create: new or emptied, read-write
+  virtual FileHandle FileOpen(const char* name, int mode);
+  virtual bool FileClose(FileHandle file);
+  // Bytes moved, fewer at the end of the file, -1 on failure.
+  virtual long FileRead(FileHandle file, void* buffer, long length);
+  virtual long FileWrite(FileHandle file, const void* data, long length);
+  // origin 0 start, 1 current, 2 end; the new position, or -1.
+  virtual long FileSeek(FileHandle file, long offset, int origin);
+  virtual bool FileExists(const char* name);
+  virtual bool FileRename(const char* from, const char* to);
+  virtual bool FileDelete(const char* name);
+  // Free space of the current drive as the drive counts it; false when it can't be learned.
+  virtual bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
+                         std::uint32_t& bytesPerSector);
+
+  // --- Clock and time zone
+  virtual std::uint32_t TickCount();     // milliseconds since the platform started
+  virtual std::int64_t CalendarTime();   // seconds since 1 January 1970, Greenwich
+  // Seconds west of Greenwich, and whether the zone keeps summer time.
+  virtual void TimeZone(long& secondsWest, bool& summerTime);
+
+  // --- Monitor channel
+  // Hands the text to the receiver that listens under that exact title, when one does.
+  virtual void SendMonitor(const char* title, const char* text);
 };

@@ -153,7 +153,7 @@ TEST(Date, NamesAreFoundByTheirBeginning) {
     unsigned month, day;
   } cases[] = {
       {"JANUARY", 1, 0}, {"march", 3, 0},   {"MA", 5, 0},     {"Ju", 7, 0},
-      {"JANUARYX", 0, 0}, {"Январь", 0, 0}, {nullptr, 0, 0},
+      {"JANUARYX", 0, 0}, {"Январь", 0, 0}, {nullptr, 0, 0},  {"", 0, 0},
       {"S", 9, 7},       {"sat", 0, 6},     {"T", 0, 4},      {"FRIDAY", 0, 5},
   };
   for (const Case& c : cases) {
@@ -169,6 +169,8 @@ TEST(Date, NamesAreFoundByTheirBeginning) {
   EXPECT_EQ(TBorlandDate::IndexOfMonth(junk.c_str()), 0u);
   EXPECT_EQ(TBorlandDate(15, "feb", 1999), TBorlandDate(15, 2, 1999));
   EXPECT_EQ(TBorlandDate(15, "no such", 1999).JulianDay(), 0u);
+  EXPECT_EQ(TBorlandDate(15, "", 1999).JulianDay(), 0u) << "an empty name is no month";
+  EXPECT_EQ(TBorlandDate::DayOfWeek(""), 0u);
 }
 
 TEST(Date, OrderAndPacking) {

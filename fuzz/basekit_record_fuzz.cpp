@@ -15,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string name =
-      (std::filesystem::temp_directory_path() / ("kd_pack_record." + std::to_string(getpid())))
+      (std::filesystem::temp_directory_path() / ("kd_record_fuzz." + std::to_string(getpid())))
           .string();
   ACapturePlatform capture;  // boxes and reports are recorded, not shown
   {
