@@ -77,6 +77,8 @@ class BASEKIT_API ALastError : public AObject {
  public:
   ALastError();
   ALastError(long code, const char* text);
+  ALastError(const ALastError& other);
+  ALastError& operator=(const ALastError& other);
   ~ALastError() override;
   void Pack(APack* pack) const override;
   void UnPack(APack* pack) override;

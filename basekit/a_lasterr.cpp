@@ -29,6 +29,18 @@ ALastError::ALastError() : code_(0), text_(new AString) {}
 ALastError::ALastError(long code, const char* text)
     : code_(static_cast<int32_t>(code)), text_(new AString(text ? text : "")) {}
 
+ALastError::ALastError(const ALastError& other)
+    : AObject(other), code_(other.code_), text_(new AString(*other.text_)) {}
+
+ALastError& ALastError::operator=(const ALastError& other) {
+  if (this != &other) {
+    AObject::operator=(other);
+    code_ = other.code_;
+    *text_ = *other.text_;
+  }
+  return *this;
+}
+
 ALastError::~ALastError() { delete text_; }
 
 void ALastError::Pack(APack* pack) const {

@@ -113,6 +113,14 @@ TEST(LastError, PackedAndFileForms) {
   EXPECT_TRUE(loaded.IsValid());
   loaded.Load(&file, 0);
   EXPECT_FALSE(loaded.IsValid()) << "nothing left to read";
+
+  // Copies own their texts.
+  ALastError copy(error);
+  error.Set(1, "changed");
+  EXPECT_STREQ(copy.GetText(), "ab");
+  copy = error;
+  EXPECT_STREQ(copy.GetText(), "changed");
+  EXPECT_EQ(copy.GetCode(), 1);
 }
 
 TEST(Monitor, SendsOnlyWhileOn) {
