@@ -182,6 +182,7 @@ bool TApplication::PumpWaitingMessages() {
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
+    OwlRethrowPending();
   }
   return true;
 }
@@ -197,6 +198,7 @@ int TApplication::MessageLoop() {
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
       }
+      OwlRethrowPending();
       idleCount = 0;
       if (BreakLoop) {
         BreakLoop = false;

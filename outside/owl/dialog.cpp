@@ -69,6 +69,7 @@ int TDialog::Execute() {
     r = ::DialogBoxParamW(inst, ResId, OwnerOf(Parent), OwlDlgProc, reinterpret_cast<LPARAM>(this));
   }
   ClearFlag(wfModalWindow | wfFullyCreated);
+  OwlRethrowPending();
   return int(r);
 }
 

@@ -135,6 +135,10 @@ class OWL_API TWindow : public TEventHandler {
 
   // ---- Life ----
   virtual bool Create();  // false when the window cannot be made
+  // The window class: its name (registered once per name) and its attributes.
+  virtual const char* GetClassName();
+  virtual void GetWindowClass(WNDCLASSW& wndClass);
+  virtual bool Register();
   virtual void Destroy(int retVal = 0);
   virtual bool CanClose();           // asks every child
   virtual void CloseWindow(int retVal = 0);     // CanClose, then ShutDownWindow
@@ -267,9 +271,6 @@ class OWL_API TWindow : public TEventHandler {
   virtual void SetupWindow();    // creates the child windows, then transfers data in
   virtual void CleanupWindow();  // while the window still exists, before its destruction
   virtual void Paint(TDC& dc, bool erase, TRect& rect);
-  virtual const char* GetClassName();
-  virtual void GetWindowClass(WNDCLASSW& wndClass);
-  virtual bool Register();
   virtual bool PerformCreate(int menuOrId);
 
   void AddChild(TWindow* child);
@@ -373,6 +374,11 @@ class OWL_API TWindow : public TEventHandler {
 
 #pragma GCC diagnostic pop
 
+// An exception thrown by a message handler cannot pass through the system's dispatching:
+// the window procedure keeps the first one, and the library's message loops (MessageLoop,
+// PumpWaitingMessages, TDialog::Execute, the automatic scrolling) throw it again there.
+OWL_API void OwlRethrowPending();
+
 // The window procedure of every window of the library.
 LRESULT CALLBACK OwlStdWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -404,7 +410,7 @@ class OWL_API TScroller {
   int XUnit, YUnit;
   long XLine = 1, YLine = 1;
   long XPage = 1, YPage = 1;
-  bool AutoMode = true;
+  bool AutoMode = false;  // automatic scrolling while the left button is held; off unless asked
   bool TrackMode = true;
   bool AutoOrg = true;
   bool HasHSCrollBar = false;

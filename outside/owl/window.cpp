@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "owlinternal.h"
 #include "wintext.h"
@@ -25,6 +26,7 @@ struct TCurrentEvent {
 
 thread_local TCurrentEvent* CurrentEvent = nullptr;
 thread_local TWindow* CreatingWindow = nullptr;
+thread_local std::exception_ptr PendingException;
 
 struct TEventScope {
   TCurrentEvent Event;
@@ -52,6 +54,13 @@ bool IsSystemClass(const std::wstring& name) {
 HINSTANCE OwlInstance() { return GetOwlModule().GetInstance(); }
 void OwlSetCreatingWindow(TWindow* window) { CreatingWindow = window; }
 TWindow* OwlCreatingWindow() { return CreatingWindow; }
+
+void OwlRethrowPending() {
+  if (!PendingException) return;
+  std::exception_ptr e = PendingException;
+  PendingException = nullptr;
+  std::rethrow_exception(e);
+}
 
 LRESULT OwlDefaultResult() { return CurrentEvent ? CurrentEvent->DefResult : 0; }
 uint OwlCtlColorType() { return CurrentEvent ? CurrentEvent->CtlType : 0; }
@@ -154,10 +163,14 @@ LRESULT CALLBACK OwlStdWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     w->HWindow = hwnd;
     ::SetPropW(hwnd, kObjectProp, w);
   }
-  LRESULT result;
+  LRESULT result = 0;
   {
     TEventScope scope(w, msg, wParam, lParam);
-    result = w->WindowProc(msg, wParam, lParam);
+    try {
+      result = w->WindowProc(msg, wParam, lParam);
+    } catch (...) {
+      if (!PendingException) PendingException = std::current_exception();
+    }
   }
   if (msg == WM_NCDESTROY) {
     // The object may have been deleted by its handler; only a live binding is undone.
@@ -668,6 +681,7 @@ void TWindow::EvLButtonDown(uint, TPoint&) {
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT);
   }
   if (::GetCapture() == self) ::ReleaseCapture();
+  OwlRethrowPending();
 }
 
 bool TWindow::EvSetCursor(HWND hWndCursor, uint hitTest, uint) {

@@ -69,6 +69,40 @@ TEST(Application, RunsTheLoopWithIdleTimeAcceleratorsAndCloseVeto) {
   EXPECT_EQ(app.Frame->HWindow, nullptr);
 }
 
+class TThrower : public TWindow {
+ public:
+  TThrower() : TWindow(nullptr, "t") {}
+  int After = 0;
+
+ protected:
+  LRESULT Fail(WPARAM, LPARAM) { throw TXOwl("Default case occured"); }
+  LRESULT Count(WPARAM, LPARAM) { return ++After; }
+  DECLARE_RESPONSE_TABLE(TThrower);
+};
+
+DEFINE_RESPONSE_TABLE1(TThrower, TWindow)
+  EV_MESSAGE(WM_USER + 1, Fail),
+  EV_MESSAGE(WM_USER + 2, Count),
+END_RESPONSE_TABLE;
+
+TEST(Application, AHandlersExceptionComesOutOfTheLoop) {
+  TApplication app("t");
+  TThrower w;
+  ASSERT_TRUE(w.Create());
+  w.PostMessage(WM_USER + 1);
+  w.PostMessage(WM_USER + 2);
+  try {
+    app.PumpWaitingMessages();
+    ADD_FAILURE() << "no exception";
+  } catch (const TXOwl& e) {
+    EXPECT_STREQ(e.what(), "Default case occured");
+  }
+  EXPECT_EQ(w.After, 0);  // the loop stopped at the failing message
+  EXPECT_TRUE(app.PumpWaitingMessages());
+  EXPECT_EQ(w.After, 1);
+  EXPECT_EQ(w.SendMessage(WM_USER + 2), 2);  // the window goes on working
+}
+
 TEST(Modules, LoadByNameAndResources) {
   TModule owl("owl.dll");
   EXPECT_TRUE(owl.IsLoaded());

@@ -197,6 +197,10 @@ TEST(Scroller, ScrollsAndMovesThePaintOrigin) {
 TEST(Scroller, HeldLeftButtonAutoScrolls) {
   TScrolled w;
   ASSERT_TRUE(w.Create());
+  EXPECT_FALSE(w.Scroller->AutoMode);  // off unless asked: a press then returns at once
+  w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  EXPECT_EQ(w.Scroller->YPos, 0);
+  w.Scroller->AutoMode = true;
   // The pointer rests below the window while the button is "held"; a timer releases it.
   ASSERT_TRUE(::SetCursorPos(150, 400));
   TPoint p;
