@@ -43,8 +43,10 @@ TWindow* TFrameWindow::SetClientWindow(TWindow* clientWnd) {
   if (clientWnd->Parent != this) clientWnd->SetParent(this);
   if (!clientWnd->HWindow) {
     // A client is a child filling the frame, whatever it was made as.
-    clientWnd->Attr.Style = (clientWnd->Attr.Style & ~(WS_POPUP | WS_OVERLAPPEDWINDOW)) |
-                            WS_CHILD | WS_VISIBLE | (clientWnd->Attr.Style & (WS_HSCROLL | WS_VSCROLL | WS_BORDER));
+    uint32 style = clientWnd->Attr.Style;
+    uint32 keep = style & (WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+    if ((style & WS_CAPTION) != WS_CAPTION) keep |= style & WS_BORDER;  // a border asked for, not a caption's
+    clientWnd->Attr.Style = WS_CHILD | WS_VISIBLE | keep;
     if (clientWnd->Attr.X == int(CW_USEDEFAULT)) clientWnd->Attr.X = clientWnd->Attr.Y = 0;
     if (clientWnd->Attr.W == int(CW_USEDEFAULT)) clientWnd->Attr.W = clientWnd->Attr.H = 0;
     if (HWindow) clientWnd->Create();

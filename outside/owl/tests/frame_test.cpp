@@ -94,6 +94,32 @@ TEST_F(TFrameTest, CommandsRouteFromTheClientToTheApplication) {
 
   EXPECT_FALSE(frame.AssignMenu(999));  // a missing menu resource
   frame.Destroy();
+
+  TFrameWindow broken(nullptr, "broken");
+  broken.Attr.Menu = 999;
+  EXPECT_FALSE(broken.Create());  // a missing menu: no window, no crash
+  EXPECT_EQ(broken.HWindow, nullptr);
+}
+
+TEST_F(TFrameTest, MdiChildClientFillsTheChild) {
+  auto* client = new TMDIClient;
+  TMDIFrame frame("MDI", 100, *client);
+  frame.Attr.W = 600;
+  frame.Attr.H = 400;
+  ASSERT_TRUE(frame.Create());
+  auto* view = new TWindow(nullptr, "view");  // made without a parent, as views are
+  view->Attr.Style |= WS_HSCROLL | WS_VSCROLL;
+  auto* child = new TMDIChild(*client, "", view);
+  ASSERT_TRUE(child->Create());
+  ASSERT_TRUE(view->IsWindow());
+  EXPECT_EQ(view->GetParentO(), child);
+  EXPECT_TRUE(view->GetStyle() & WS_CHILD);
+  EXPECT_FALSE(view->GetStyle() & WS_CAPTION);
+  EXPECT_TRUE(view->GetStyle() & WS_VSCROLL);
+  child->MoveWindow(0, 0, 300, 200, true);
+  TRect inner = child->GetClientRect();
+  EXPECT_EQ(view->GetWindowRect().Size(), inner.Size());
+  frame.Destroy();
 }
 
 class TVetoChild : public TMDIChild {

@@ -137,6 +137,15 @@ TEST(MemoryDC, BitmapBlitAndDib) {
   TBitmap rebuilt(back);
   EXPECT_EQ(rebuilt.Size(), TSize(4, 2));
   EXPECT_FALSE(TDib("no such file.bmp").IsOK());
+  TDib fromResource(::GetModuleHandleW(nullptr), 300);
+  ASSERT_TRUE(fromResource.IsOK());
+  EXPECT_EQ(fromResource.GetPixel(2, 0), TColor(0, 0, 255));
+  EXPECT_FALSE(TDib(::GetModuleHandleW(nullptr), 301).IsOK());
+  EXPECT_FALSE(TIcon(::GetModuleHandleW(nullptr), 301).IsOK());
+  PALETTEENTRY entries[2] = {{255, 0, 0, 0}, {0, 0, 255, 0}};
+  TPalette palette(entries, 2);
+  EXPECT_EQ(palette.GetNumEntries(), 2);
+  EXPECT_EQ(palette.GetNearestPaletteIndex(TColor(0, 0, 250)), 1u);
   FILE* bad = std::fopen("cut.bmp", "wb");
   std::fwrite("BM\x10\0\0\0", 1, 6, bad);
   std::fclose(bad);
