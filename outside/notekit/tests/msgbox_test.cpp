@@ -254,6 +254,12 @@ TEST(MarkupMessageBox, GrowsWithItsTextUpToTheScreenAndScrollsBeyond) {
   EXPECT_GT(wideView.bottom - wideView.top, 3 * (smallView.bottom - smallView.top));  // wrapped
   EXPECT_FALSE(style & WS_VSCROLL);
 
+  // One word longer than the screen is broken between its characters.
+  RECT longBox, longView;
+  measure(std::string(3000, 'W'), longBox, longView, style, scrolled);
+  EXPECT_TRUE(Inside(longBox, wa));
+  EXPECT_GT(longView.bottom - longView.top, 3 * (smallView.bottom - smallView.top));
+
   std::string tall;
   for (int i = 0; i < 400; ++i) tall += "line\n";
   measure(tall, tallBox, tallView, style, scrolled);
