@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "a_date.h"
+#include "a_file16.h"
 #include "a_pack.h"
+#include "file_helpers.h"
 #include "platform_faults.h"
 #include "test_bytes.h"
 
@@ -52,6 +54,20 @@ TEST(CRC32, HugeBlocksAndPacking) {
   ACRC32 back;
   back.UnPack(&pack);
   EXPECT_EQ(back.Value(), 0xCADBBE3Du);
+
+  {
+    AFile16 file("crc.bin", 0);
+    file.Create();
+    file.Open();
+    crc.Save(&file);
+  }
+  EXPECT_EQ(ReadWhole("crc.bin"), Bytes({0x3D, 0xBE, 0xDB, 0xCA}));
+  AFile16 file("crc.bin", 1);
+  ACRC32 loaded;
+  loaded.Load(&file, 0);
+  EXPECT_EQ(loaded.Value(), 0xCADBBE3Du);
+  loaded.Load(&file, 0);
+  EXPECT_EQ(loaded.Value(), 0xCADBBE3Du) << "nothing left: the register stays";
 }
 
 // ---------------------------------------------------------------- dates
