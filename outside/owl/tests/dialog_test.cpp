@@ -247,4 +247,22 @@ TEST(Dialog, TransferBufferFillsAndReadsTheControls) {
 }
 
 
+TEST(Dialog, ModelessDialogKeysGoThroughTheApplicationLoop) {
+  TApplication app("keys");
+  auto* dlg = new TPropsDialog;
+  ASSERT_TRUE(dlg->Create());
+  dlg->Show(SW_SHOW);
+  ::SetActiveWindow(dlg->HWindow);
+  dlg->Name->SetFocus();
+  ASSERT_EQ(::GetFocus(), dlg->Name->HWindow);
+  // Tab is a dialog key: the loop hands it to the dialog, which moves the focus on.
+  ::PostMessageW(dlg->Name->HWindow, WM_KEYDOWN, VK_TAB, 0x000F0001);
+  EXPECT_TRUE(app.PumpWaitingMessages());
+  HWND focus = ::GetFocus();
+  EXPECT_NE(focus, dlg->Name->HWindow);
+  EXPECT_TRUE(::IsChild(dlg->HWindow, focus));
+  EXPECT_EQ(dlg->Name->GetText(), kTitle);  // no tab character typed into the edit
+  delete dlg;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,49 @@ TEST(Controls, OwnerDrawnListGetsMeasureAndDraw) {
   EXPECT_FALSE(list->LastText.empty());
   list->SetSelIndex(1);
   EXPECT_GE(list->Selected, 1);
+}
+
+// A button that takes its own click: the parent's table never sees it.
+class TSelfClicking : public TButton {
+ public:
+  TSelfClicking(TWindow* parent) : TButton(parent, 13, "self", 0, 0, 50, 20) {}
+  int Clicks = 0;
+
+ protected:
+  void Clicked() { ++Clicks; }
+  DECLARE_RESPONSE_TABLE(TSelfClicking);
+};
+
+DEFINE_RESPONSE_TABLE1(TSelfClicking, TButton)
+  EV_NOTIFY_AT_CHILD(BN_CLICKED, Clicked),
+END_RESPONSE_TABLE;
+
+TEST(ResponseTable, NotificationHandledAtTheChild) {
+  TRecorder w;
+  auto* b = new TSelfClicking(&w);
+  ASSERT_TRUE(w.Create());
+  b->SendMessage(BM_CLICK);
+  EXPECT_EQ(b->Clicks, 1);
+  EXPECT_EQ(std::count(w.Seen.begin(), w.Seen.end(), "command 13"), 0);
+}
+
+TEST(WindowPaint, BackgroundColourErasesTheClientArea) {
+  TRecorder w;
+  w.Attr.Style = WS_POPUP;
+  w.Attr.W = 40;
+  w.Attr.H = 30;
+  w.SetBkgndColor(TColor::SysBtnFace);
+  ASSERT_TRUE(w.Create());
+  TScreenDC screen;
+  TBitmap bitmap(screen, 60, 60);
+  TMemoryDC dc(screen);
+  dc.SelectObject(bitmap);
+  dc.FillRect(TRect(0, 0, 60, 60), TBrush(TColor::Black));
+  EXPECT_NE(w.SendMessage(WM_ERASEBKGND, WPARAM(HDC(dc))), 0);
+  EXPECT_EQ(dc.GetPixel(0, 0), TColor(::GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(dc.GetPixel(39, 29), TColor(::GetSysColor(COLOR_BTNFACE)));
+  EXPECT_EQ(dc.GetPixel(45, 45), TColor::Black);  // only the client area
+  dc.RestoreBitmap();
 }
 
 }  // namespace
