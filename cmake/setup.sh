@@ -3,7 +3,8 @@
 KD_ROOT=$(pwd)
 KD_BUILD=${KD_BUILD:-$KD_ROOT/build}
 KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-             googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb)
+             googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
+             zlib1g-dev libz-mingw-w64-dev)
 
 kd_fail() { echo "error: $*" >&2; exit 1; }
 

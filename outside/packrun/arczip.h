@@ -1,0 +1,62 @@
+#pragma once
+// The archiver's own ZIP files: one deflated entry per archive, named by a plain
+// file name, readable by any common unzip program. The reader takes an archive from
+// anywhere and refuses entries with paths, absolute or device names, encryption,
+// ZIP64 sizes, or sizes and offsets that run beyond the data.
+//
+//   local header   30 bytes + name   "PK\3\4", version 20, flags, method, DOS time/date,
+//                                     CRC-32, compressed size, size, name length, 0
+//   data           raw deflate (method 8) or stored (method 0)
+//   central entry  46 bytes + name   "PK\1\2", the same fields, local header offset
+//   end record     22 bytes          "PK\5\6", entry counts, directory size and offset
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace arc {
+
+constexpr uint32_t kLocalSig = 0x04034b50;
+constexpr uint32_t kCentralSig = 0x02014b50;
+constexpr uint32_t kEndSig = 0x06054b50;
+constexpr size_t kLocalSize = 30, kCentralSize = 46, kEndSize = 22;
+constexpr uint16_t kMethodStored = 0, kMethodDeflate = 8;
+constexpr uint16_t kFlagEncrypted = 0x0001, kFlagUtf8 = 0x0800;
+
+// Exit codes of the archiver program.
+enum Exit : int {
+  kExitOk = 0,
+  kExitUsage = 1,       // unknown switch or wrong number of arguments
+  kExitRead = 2,        // the source or archive cannot be read, or the name is not plain
+  kExitDamaged = 3,     // not an archive, or its directory is damaged
+  kExitRefused = 4,     // the entry is unsafe or of an unsupported kind
+  kExitNotFound = 5,    // no entry of that name
+  kExitWrite = 6,       // the archive or target cannot be written (or exists without -o)
+};
+
+enum class Status { kOk, kNotArchive, kNotFound, kRefused, kDamaged };
+
+struct DosStamp {
+  uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
+  uint16_t date = 0x21;  // (year - 1980) << 9 | month << 5 | day
+};
+
+// Whether a name is one plain file name: no separators, ":", wildcards, control bytes,
+// no "." or "..", no trailing dot or blank, no device name such as CON or LPT1.
+bool PlainName(std::string_view name);
+
+// An archive holding data under name (UTF-8); empty when data exceeds 4 GB.
+std::vector<uint8_t> PackOne(std::string_view name, std::span<const uint8_t> data, DosStamp stamp);
+
+// Finds the entry named name (letters A-Z compared without case) and inflates it.
+Status ExtractOne(std::span<const uint8_t> archive, std::string_view name, std::vector<uint8_t>& out);
+
+// The archiver's command lines without the program name, arguments in UTF-8.
+//   pack:   [-S] [-j] archive source        one file, its directory stripped
+//   unpack: [-o] archive directory name     one named file; -o overwrites
+// Switches are read only before the first positional argument.
+int PackMain(const std::vector<std::string>& args);
+int UnpackMain(const std::vector<std::string>& args);
+
+}  // namespace arc
