@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "DWH/a_dwh.h"
 #include "a_date.h"
 #include "a_internal.h"
 #include "a_pack.h"
@@ -63,7 +64,7 @@ bool refused = false;
 
 // Makers of the library's own storage and index classes, asked after the registered
 // ones and before the default maker.
-const AObjectMaker builtInMakers[] = {nullptr};
+const AObjectMaker builtInMakers[] = {DWHOBJECTMAKER};
 
 }  // namespace
 

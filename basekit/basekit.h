@@ -2,6 +2,7 @@
 // The foundation library: stored objects and their makers, byte streams, counted
 // strings, containers, files, errors, the log and monitor, CRC-32, dates, times and
 // unique identifiers.
+#include "DWH/a_dwh.h"
 #include "a_date.h"
 #include "a_file16.h"
 #include "a_object.h"
