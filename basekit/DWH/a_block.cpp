@@ -1,6 +1,7 @@
 // Block descriptors, the block primitives of the storage file, finding room, the trash and
 // the chain operations every move of an object is made of.
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -428,44 +429,54 @@ int ADataStorage::SwapToObject(long first, long second) {
   if (!a || !b || a->Owner != Id || b->Owner != Id) return 1;
   if (a->Self == b->Self) return kOk;
   if (b->Next == a->Self) std::swap(a, b);
-  if (a->Next == b->Self) {
-    // Neighbours: a then b becomes b then a.
-    uint32_t before = a->Prev, after = b->Next;
-    if (before) {
-      uint32_t self = b->Self;
-      if (int r = Relink(dwh_, before, [self](ABlockDescriptor& x) { x.Next = self; })) return r;
-    } else {
-      Head = b->Self;
+  // Every descriptor the exchange touches, changed in memory first; a failed write puts
+  // the ones already written back, so the chain stays whole.
+  std::map<uint32_t, ABlockDescriptor> changed;
+  for (uint32_t id : {a->Prev, a->Next, b->Prev, b->Next}) {
+    if (!id || id == a->Self || id == b->Self || changed.count(id)) continue;
+    std::unique_ptr<ABlockDescriptor> d(dwh_->GetBlockDescriptor(static_cast<long>(id)));
+    if (!d) {
+      A_REPORT(A_MODULE, kDamagedBlock);
+      return kDamagedBlock;
     }
-    if (after) {
-      uint32_t self = a->Self;
-      if (int r = Relink(dwh_, after, [self](ABlockDescriptor& x) { x.Prev = self; })) return r;
-    }
-    b->Prev = before;
-    b->Next = a->Self;
-    a->Prev = b->Self;
-    a->Next = after;
+    changed[id] = *d;
+  }
+  changed[a->Self] = *a;
+  changed[b->Self] = *b;
+  std::map<uint32_t, ABlockDescriptor> original = changed;
+  ABlockDescriptor& x = changed[a->Self];
+  ABlockDescriptor& y = changed[b->Self];
+  uint32_t head = Head;
+  if (x.Next == y.Self) {
+    // Neighbours: x then y becomes y then x.
+    uint32_t before = x.Prev, after = y.Next;
+    if (before) changed[before].Next = y.Self; else head = y.Self;
+    if (after) changed[after].Prev = x.Self;
+    y.Prev = before;
+    y.Next = x.Self;
+    x.Prev = y.Self;
+    x.Next = after;
   } else {
-    std::swap(a->Prev, b->Prev);
-    for (ABlockDescriptor* d : {a.get(), b.get()}) {
-      uint32_t self = d->Self;
-      if (!d->Prev) {
-        Head = self;
-      } else if (int r = Relink(dwh_, d->Prev, [self](ABlockDescriptor& x) { x.Next = self; })) {
-        return r;
-      }
+    std::swap(x.Prev, y.Prev);
+    for (ABlockDescriptor* d : {&x, &y}) {
+      if (d->Prev) changed[d->Prev].Next = d->Self; else head = d->Self;
     }
-    std::swap(a->Next, b->Next);
-    for (ABlockDescriptor* d : {a.get(), b.get()}) {
-      uint32_t self = d->Self;
-      if (d->Next) {
-        if (int r = Relink(dwh_, d->Next, [self](ABlockDescriptor& x) { x.Prev = self; }))
-          return r;
-      }
+    std::swap(x.Next, y.Next);
+    for (ABlockDescriptor* d : {&x, &y}) {
+      if (d->Next) changed[d->Next].Prev = d->Self;
     }
   }
-  if (int r = dwh_->UpdateBlockDescriptor(a.get())) return r;
-  return dwh_->UpdateBlockDescriptor(b.get());
+  std::vector<uint32_t> written;
+  for (auto& [id, d] : changed) {
+    written.push_back(id);
+    if (int result = dwh_->UpdateBlockDescriptor(&d)) {
+      for (uint32_t back : written) dwh_->UpdateBlockDescriptor(&original[back]);
+      A_REPORT(A_MODULE, result);
+      return result;
+    }
+  }
+  Head = head;
+  return kOk;
 }
 
 int ADataStorage::UpObject(long id) {

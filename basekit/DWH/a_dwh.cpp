@@ -1,6 +1,7 @@
 // The storage file: header, opening and closing, the storage chain, the object maker.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "DWH/a_dwh.h"
 #include "DWH/dwh_format.h"
@@ -498,28 +499,44 @@ int ADWH::SaveStorage(ADataStorage* storage) {
     storage->Id = oldId;
     return result;
   }
+  // Until the chain names the new block, a failure puts the objects' owners back.
+  std::vector<uint32_t> done;
+  auto undo = [&](int result) {
+    for (uint32_t objectId : done) {
+      std::unique_ptr<ABlockDescriptor> object(GetBlockDescriptor(static_cast<long>(objectId)));
+      if (!object) continue;
+      object->Owner = oldId;
+      UpdateBlockDescriptor(object.get());
+    }
+    storage->Id = oldId;
+    return result;
+  };
   uint32_t limit = storage->Count < MostBlocks() ? storage->Count : MostBlocks();
   uint32_t id = storage->Head;
   for (uint32_t step = 0; step < limit && id; ++step) {
     std::unique_ptr<ABlockDescriptor> object(GetBlockDescriptor(static_cast<long>(id)));
-    if (!object || (object->Owner != oldId && object->Owner != newId)) return kDamagedBlock;
+    if (!object || (object->Owner != oldId && object->Owner != newId)) return undo(kDamagedBlock);
     object->Owner = newId;
-    if (int result = UpdateBlockDescriptor(object.get())) return result;
+    done.push_back(id);  // a write cut short may still have reached the owner field
+    if (int result = UpdateBlockDescriptor(object.get())) return undo(result);
     id = object->Next;
   }
   if (storage->PrevStorage) {
     ADataStorage* prev = GetStorage(static_cast<long>(storage->PrevStorage));
     std::unique_ptr<ABlockDescriptor> prevBlock(
         GetBlockDescriptor(static_cast<long>(storage->PrevStorage)));
-    if (!prevBlock) return kDamagedBlock;
-    if (!prev) return kNoStorage;
-    prev->NextStorage = newId;
+    if (!prevBlock) return undo(kDamagedBlock);
+    if (!prev) return undo(kNoStorage);
     prevBlock->Next = newId;
-    if (int result = UpdateBlockDescriptor(prevBlock.get())) return result;
+    if (int result = UpdateBlockDescriptor(prevBlock.get())) return undo(result);
+    prev->NextStorage = newId;
     if (int result = SaveStorage(prev)) return result;
   } else {
     FirstStorage = newId;
-    if (int result = SaveDWH(file_)) return result;
+    if (int result = SaveDWH(file_)) {
+      FirstStorage = oldId;
+      return undo(result);
+    }
   }
   if (storage->NextStorage) {
     ADataStorage* next = GetStorage(static_cast<long>(storage->NextStorage));

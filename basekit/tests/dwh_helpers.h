@@ -64,6 +64,7 @@ inline std::string TextOf(AObject* object) {
 }
 
 inline long AddText(ADataStorage* storage, const std::string& text) {
+  if (!storage) return 0;
   AString s(text.c_str());
   return storage->AddAObject(&s);
 }
