@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "a_date.h"
 #include "bas_machine.h"
 #include "bas_system.h"
 
@@ -233,6 +234,8 @@ bool InStr(M& m, int, Value* a, int argc, Value& out) {
 }
 
 // ---- dates
+std::string Name(const char* name) { return name ? name : ""; }  // code page 1251
+
 std::string Two(int n) {
   char b[16];
   std::snprintf(b, sizeof b, "%02d", n);
@@ -320,9 +323,9 @@ std::string FormatParts(const clock::Parts& p, const std::string& format) {
     char c = static_cast<char>(format[i] | 0x20);
     size_t n = (c >= 'a' && c <= 'z') ? run(c) : 0;
     if (c == 'd' && n > 0) {
-      out += n >= 4 ? Text(clock::DayNameUtf8(p.weekDay)) : n == 1 ? std::to_string(p.day) : Two(p.day);
+      out += n >= 4 ? Name(TBorlandDate::DayName(p.weekDay)) : n == 1 ? std::to_string(p.day) : Two(p.day);
     } else if (c == 'm' && n > 0) {
-      out += n >= 3 ? Text(clock::MonthNameUtf8(p.month)) : n == 1 ? std::to_string(p.month) : Two(p.month);
+      out += n >= 3 ? Name(TBorlandDate::MonthName(p.month)) : n == 1 ? std::to_string(p.month) : Two(p.month);
     } else if (c == 'y' && n > 0) {
       out += n >= 3 ? std::to_string(p.year) : Two(p.year % 100);
     } else if (c == 'h' && n > 0) {

@@ -2,7 +2,6 @@
 #include "bas_system.h"
 
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -66,20 +65,6 @@ std::string TempFolder() {
   return folder;
 }
 
-int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-int32_t ZoneOffset() {
-  TIME_ZONE_INFORMATION zone;
-  GetTimeZoneInformation(&zone);
-  return static_cast<int32_t>(zone.Bias * 60);
-}
-
-bool SummerTimeSwitch() {
-  TIME_ZONE_INFORMATION zone;
-  DWORD id = GetTimeZoneInformation(&zone);
-  return id != TIME_ZONE_ID_INVALID && id != TIME_ZONE_ID_UNKNOWN && zone.DaylightDate.wMonth != 0;
-}
-
 int Exec(const std::string& commandLine) {
   // The program itself, never a command interpreter: CreateProcess parses the line
   // into the program's path and its arguments.
@@ -139,18 +124,6 @@ std::string TempFolder() {
   std::string folder = dir && *dir ? dir : "/tmp";
   if (folder.back() != '/') folder += '/';
   return folder;
-}
-
-int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
-
-int32_t ZoneOffset() {
-  tzset();
-  return static_cast<int32_t>(timezone);
-}
-
-bool SummerTimeSwitch() {
-  tzset();
-  return daylight != 0;
 }
 
 int Exec(const std::string& commandLine) {

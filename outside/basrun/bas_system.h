@@ -1,6 +1,6 @@
 #pragma once
-// What the vocabulary needs of the platform: files by 1251 names, the clock and time
-// zone, programs, sound and devices. One implementation per platform in bas_system.cpp.
+// What the vocabulary needs of the platform: files by 1251 names, programs, sound and
+// devices. One implementation per platform in bas_system.cpp.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -14,9 +14,6 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 bool CreateExclusive(const std::string& path);
 bool TruncateFile(std::FILE* file);
 std::string TempFolder();        // ends with a separator
-int64_t UnixNow();               // seconds since 1970, GMT
-int32_t ZoneOffset();            // seconds west of Greenwich
-bool SummerTimeSwitch();         // whether the platform keeps summer time
 
 // Starts a program from its command line without a shell: > 31 started, else a code.
 int Exec(const std::string& commandLine);
@@ -32,15 +29,13 @@ int PlainMessageBox(TWindow* owner, const std::string& text, const std::string& 
 
 namespace bas::clock {
 
-// Times are seconds since 00:00:00 of 1 January 1901, Greenwich; the local parts follow
-// the foundation's zone and summer-time rules.
+// Times are the foundation's moments, seconds since 00:00:00 of 1 January 1901, Greenwich;
+// the local parts follow the zone and summer time that TBorlandTime holds.
 struct Parts {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, weekDay = 0;
 };
 double Now();
 bool Split(double seconds, Parts& local);
 bool Join(const Parts& local, double& seconds);  // false for an invalid date or time
-const char* MonthNameUtf8(int month);
-const char* DayNameUtf8(int weekDay);
 
 }  // namespace bas::clock

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "a_date.h"
 #include "bas_run.h"
 
 namespace {
@@ -258,6 +259,63 @@ TEST(Builtins, TemporaryFilesAreNewAndEmpty) {
   std::remove(second.c_str());
   // the settings record's folder is the data model's: until it is there, a clear error
   EXPECT_EQ(Eval("GetLocalTmpFile()", &context).status, kBasNotAvailable);
+}
+
+// Script dates are the foundation's: a moment splits into the parts ADate and ATime give,
+// and a local time becomes the moment TBorlandTime makes of it, on both sides of the
+// summer-time switches and whatever zone the foundation holds.
+TEST(Builtins, DatesAgreeWithTheFoundation) {
+  struct RestoreZone {
+    ~RestoreZone() { TBorlandTime::ReadZone(); }
+  } restore;
+  const std::string source = Lines({
+      "Function Parts(t)",
+      "Parts = Str(Day(t)) & \".\" & Str(Month(t)) & \".\" & Str(Year(t)) & \" \" & Str(Hour(t)) & \":\" & "
+      "Str(Minute(t)) & \":\" & Str(Second(t))",
+      "End Function",
+      "Function Moment(s)",
+      "Moment = Date(s) * 100 + error()",
+      "End Function",
+  });
+  auto text = [](unsigned d, unsigned m, unsigned y, unsigned h, unsigned n, unsigned s) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%u.%u.%u %u:%u:%u", d, m, y, h, n, s);
+    return std::string(b);
+  };
+  for (long zone : {-10800L, 18000L}) {
+    TBorlandTime::SetZone(zone, 1);
+    for (unsigned year : {1980u, 2021u}) {
+      for (const TBorlandTime& edge : {TBorlandTime::BeginDST(year), TBorlandTime::EndDST(year)}) {
+        for (long delta = -4 * 3600; delta <= 4 * 3600; delta += 1200 + 7) {
+          ATime time(static_cast<long>(edge.Seconds()) + delta);
+          ADate date{TBorlandDate(time)};
+          std::string local = text(date.DayOfMonth(), date.Month(), date.Year(), time.Hour(), time.Minute(),
+                                   time.Second());
+          SCOPED_TRACE("zone " + std::to_string(zone) + ", seconds " + std::to_string(time.Seconds()) + ", " + local);
+          Outcome parts = RunScript(source, "Parts", {VRTType(static_cast<double>(time.Seconds()))});
+          ASSERT_EQ(parts.status, 1) << parts.compileMessage << parts.errorText;
+          EXPECT_EQ(parts.text(), local);
+          Outcome moment = RunScript(source, "Moment", {VRTType(local.c_str())});
+          ASSERT_EQ(moment.status, 1) << moment.errorText;
+          uint32_t made = TBorlandTime(date, time.Hour(), time.Minute(), time.Second()).Seconds();
+          EXPECT_EQ(moment.num(), made == 0 ? 34.0 : made * 100.0);
+        }
+      }
+      // The local times of the spring switch's day: the skipped hour is no date.
+      TBorlandDate day(TBorlandTime::BeginDST(year));
+      int skipped = 0;
+      for (unsigned hour = 0; hour < 6; ++hour) {
+        std::string local = text(day.DayOfMonth(), day.Month(), day.Year(), hour, 30, 0);
+        SCOPED_TRACE("zone " + std::to_string(zone) + ", " + local);
+        Outcome moment = RunScript(source, "Moment", {VRTType(local.c_str())});
+        ASSERT_EQ(moment.status, 1) << moment.errorText;
+        uint32_t made = TBorlandTime(day, hour, 30, 0).Seconds();
+        if (made == 0) ++skipped;
+        EXPECT_EQ(moment.num(), made == 0 ? 34.0 : made * 100.0);
+      }
+      EXPECT_EQ(skipped, 1);
+    }
+  }
 }
 
 }  // namespace
