@@ -1,0 +1,25 @@
+// The data model's object maker: rebuilds the stored objects of this library, and the
+// script objects that forms and fields contain, from their object packs.
+#include <memory>
+
+#include "a_pack.h"
+#include "vdecor.h"
+#include "vgeom.h"
+
+extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
+  if (!pack) return nullptr;
+  std::unique_ptr<AObject> object;
+  switch (pack->GetPackClassId()) {
+    case kIdPoint: object.reset(new VPoint); break;
+    case kIdRect: object.reset(new VRect); break;
+    case kIdDecoration: object.reset(new VDecoration); break;
+    default: return nullptr;  // 1006, 1007 and ids whose classes are not in this library
+  }
+  object->ObjectUnPack(pack);
+  return object.release();
+}
+
+extern "C" int DOCMODELEXTERNALREGISTER() {
+  REGISTEROBJECTMAKER(reinterpret_cast<void*>(&DOCMODELOBJECTMAKER));
+  return 1;
+}

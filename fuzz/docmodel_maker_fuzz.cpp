@@ -1,0 +1,44 @@
+// Arbitrary object packs rebuilt through MAKEAOBJECT with the data model's maker
+// registered: the first two bytes choose the class id among the maker's, the rest is the
+// body. A rebuilt valid object packs again to a body that rebuilds to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "a_pack.h"
+#include "platform_capture.h"
+#include "vdecor.h"
+
+namespace {
+
+std::unique_ptr<AObject> Rebuild(int id, const void* body, size_t size) {
+  AObjectPack pack;
+  pack.SetPackClassId(id);
+  if (size) pack.Write(body, static_cast<long>(size));
+  return std::unique_ptr<AObject>(MAKEAOBJECT(&pack));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ACapturePlatform quiet;
+  static const int registered = DOCMODELEXTERNALREGISTER();
+  (void)registered;
+  if (size < 2) return 0;
+  const int id = 1000 + (data[0] | data[1] << 8) % 210;
+  std::unique_ptr<AObject> object = Rebuild(id, data + 2, size - 2);
+  if (!object || !object->IsValid()) return 0;
+  if (object->GetClassId() != id) std::abort();
+  AMemPack first;
+  object->Pack(&first);
+  std::unique_ptr<AObject> again = Rebuild(id, first.GetData(), first.Length());
+  if (!again || !again->IsValid()) std::abort();
+  AMemPack second;
+  again->Pack(&second);
+  if (first.Length() != second.Length() ||
+      (first.Length() && std::memcmp(first.GetData(), second.GetData(), first.Length()) != 0))
+    std::abort();
+  return 0;
+}

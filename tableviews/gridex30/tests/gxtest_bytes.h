@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "a_pack.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Contents(const AMemPack& pack) {
+  const auto* p = reinterpret_cast<const uint8_t*>(pack.GetData());
+  return Bytes(p, p + pack.Length());
+}
+
+inline void Fill(AMemPack& pack, const Bytes& bytes) {
+  if (!bytes.empty()) pack.Write(bytes.data(), static_cast<long>(bytes.size()));
+}
