@@ -33,6 +33,6 @@ enum : int16_t {
   kIdSignatureInfo = 1027,
   kIdRoutePoint = 1028,
   kIdElemReference = 1029,
-  kIdEventScriptRef = 1200,  // VEventScript of the script library
-  kIdESRefRef = 1201,        // VESRef of the script library
 };
+// The script library's VEventScript (1200) and VESRef (1201) are made by this library's
+// maker as well: scriptkit.h names their ids.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "a_pack.h"
+#include "scriptkit.h"
 #include "vdecor.h"
 #include "vgeom.h"
 
@@ -13,6 +14,8 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdPoint: object.reset(new VPoint); break;
     case kIdRect: object.reset(new VRect); break;
     case kIdDecoration: object.reset(new VDecoration); break;
+    case kIdEventScript: object.reset(new VEventScript); break;
+    case kIdESRef: object.reset(new VESRef); break;
     default: return nullptr;  // 1006, 1007 and ids whose classes are not in this library
   }
   object->ObjectUnPack(pack);

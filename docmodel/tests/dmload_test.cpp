@@ -35,6 +35,8 @@ TEST(DocModelLoad, MakerLivesAsLongAsTheLibrary) {
       {1011, {3, 0, 4, 0}},
       {1012, {1, 0, 2, 0, 3, 0, 4, 0}},
       {1013, {9, 8, 7, 1, 0, 'x', 0, 0, 5, 0, 0, 0}},
+      {1200, {7, 0, 3, 0, 'r', 'u', 'n', 0, 0}},  // event 7, its script text, flags
+      {1201, {1, 0, 7, 0, 0, 0, 1, 0, 1, 0, 'v'}},  // one event, no members, one property
   };
   HMODULE library = LoadLibraryW(L"docmodel.dll");
   ASSERT_NE(library, nullptr);

@@ -5,6 +5,7 @@
 
 #include "a_pack.h"
 #include "dm_test_bytes.h"
+#include "scriptkit.h"
 #include "vdecor.h"
 #include "vgeom.h"
 
@@ -38,6 +39,17 @@ TEST_F(DocModelMaker, RebuildsItsClassesFromPacks) {
   EXPECT_EQ(d->Color, 0x070809u);
   EXPECT_EQ(d->Name, "x");
   EXPECT_EQ(d->Flags, 5);
+
+  auto script = Make(kIdEventScript, {7, 0, 3, 0, 'r', 'u', 'n', 0, 0});
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->GetClassId(), kIdEventScript);
+  EXPECT_EQ(static_cast<VEventScript*>(script.get())->Script, "run");
+  EXPECT_EQ(static_cast<VEventScript*>(script.get())->EventId, 7);
+
+  auto ref = Make(kIdESRef, {0, 0, 0, 0, 1, 0, 1, 0, 'v'});
+  ASSERT_NE(ref, nullptr);
+  EXPECT_EQ(ref->GetClassId(), kIdESRef);
+  EXPECT_EQ(static_cast<VESRef*>(ref.get())->Properties.Count(), 1);
 }
 
 TEST_F(DocModelMaker, UnknownAndInlineIdsAreNull) {
