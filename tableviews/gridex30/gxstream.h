@@ -55,6 +55,8 @@ GRIDEX30_API int ReadLogFont(APack& pack, VLogFont& font);
 // The window class library's creation attributes, through VWindowAttr.
 GRIDEX30_API void WriteWindowAttr(APack& pack, const TWindowAttr& attr);
 GRIDEX30_API int ReadWindowAttr(APack& pack, TWindowAttr& attr);
-// The one conversion of a stored font description to the wide Win32 record.
+// The one conversion between font descriptions (face name in 1251) and the wide Win32
+// record; a face name is cut to 31 characters.
 GRIDEX30_API LOGFONTW WideLogFont(const VLogFont& font);
+GRIDEX30_API VLogFont NarrowLogFont(const LOGFONTW& font);
 #endif

@@ -39,3 +39,14 @@ LOGFONTW WideLogFont(const VLogFont& font) {
   for (size_t i = 0; i < wide.size() && i < LF_FACESIZE - 1; ++i) w.lfFaceName[i] = wide[i];
   return w;
 }
+
+VLogFont NarrowLogFont(const LOGFONTW& font) {
+  VLogFont n{};
+  std::memcpy(&n, &font, offsetof(LOGFONTA, lfFaceName));
+  std::u16string face;
+  for (size_t i = 0; i < LF_FACESIZE && font.lfFaceName[i]; ++i)
+    face += static_cast<char16_t>(font.lfFaceName[i]);
+  const std::string narrow = cp::Cp1251FromUtf16(face);
+  narrow.copy(n.lfFaceName, LF_FACESIZE - 1);
+  return n;
+}

@@ -57,6 +57,10 @@ TEST(Gridex30Records, WindowAttrAndWideFont) {
   EXPECT_EQ(wide.lfHeight, -20);
   EXPECT_EQ(wide.lfWeight, 700);
   EXPECT_EQ(std::wstring(wide.lfFaceName), L"\u0428\u0440\u0438\u0444\u0442");
+  const VLogFont narrow = NarrowLogFont(wide);
+  EXPECT_EQ(narrow.lfHeight, -20);
+  EXPECT_EQ(narrow.lfWeight, 700);
+  EXPECT_STREQ(narrow.lfFaceName, font.lfFaceName);
 }
 
 }  // namespace
