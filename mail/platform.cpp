@@ -1,5 +1,7 @@
 #include "q7platform.h"
 
+#include <cerrno>
+
 namespace q7 {
 namespace {
 
@@ -8,6 +10,16 @@ Platform* current = nullptr;
 }  // namespace
 
 Platform::~Platform() = default;
+
+// Defaults that fail, for platforms without these services.
+std::FILE* Platform::CreateNew(const std::string&, int, int* error) {
+  *error = EACCES;
+  return nullptr;
+}
+bool Platform::RemoveFolder(const std::string&) { return false; }
+void Platform::Wait(unsigned) {}
+uint16_t Platform::RunPacker(const std::string&) { return 0xFFFF; }
+uint16_t Platform::RunUnpacker(const std::string&) { return 0xFFFF; }
 
 Platform& Sys() { return current ? *current : DefaultPlatform(); }
 

@@ -147,6 +147,20 @@ class NativePlatform : public Platform {
     nanosleep(&pause, nullptr);
   }
 
+  void Wait(unsigned milliseconds) override {
+    timespec pause{static_cast<time_t>(milliseconds / 1000),
+                   static_cast<long>(milliseconds % 1000) * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+
+  std::FILE* CreateNew(const std::string& path, int share, int* error) override {
+    return Open(path, "w+bx", share, error);  // "x": O_EXCL
+  }
+
+  bool RemoveFolder(const std::string& path) override {
+    return rmdir(NativePath(path).c_str()) == 0;
+  }
+
   std::tm LocalTime() override {
     std::time_t now = std::time(nullptr);
     std::tm local{};

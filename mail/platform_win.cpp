@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "q7platform.h"
+#include "packrun.h"
 #include "q7window.h"
 #include "wintext.h"
 
@@ -122,6 +123,41 @@ class WindowsPlatform : public Platform {
 
   uint32_t Seconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
   void Pause() override { Sleep(20); }
+  void Wait(unsigned milliseconds) override { Sleep(milliseconds); }
+
+  std::FILE* CreateNew(const std::string& path, int share, int* error) override {
+    HANDLE handle = CreateFileW(win::FileName(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                ShareFlags(share), nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      DWORD code = GetLastError();
+      *error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? EEXIST : ErrnoOf(code);
+      return nullptr;
+    }
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDWR | _O_BINARY);
+    if (descriptor < 0) {
+      CloseHandle(handle);
+      *error = EMFILE;
+      return nullptr;
+    }
+    std::FILE* file = _wfdopen(descriptor, L"w+b");
+    if (!file) {
+      _close(descriptor);
+      *error = EMFILE;
+    }
+    return file;
+  }
+
+  bool RemoveFolder(const std::string& path) override {
+    return RemoveDirectoryW(win::FileName(path).c_str()) != FALSE;
+  }
+
+  uint16_t RunPacker(const std::string& commandLine) override {
+    return ::RunPacker(0, commandLine.c_str());
+  }
+  uint16_t RunUnpacker(const std::string& commandLine) override {
+    return ::RunUnpacker(0, commandLine.c_str());
+  }
 
   std::tm LocalTime() override {
     SYSTEMTIME now;

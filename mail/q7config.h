@@ -8,6 +8,9 @@
 
 namespace q7 {
 
+inline constexpr char kDefaultPackCommand[] = "q7pack -S -j %s %s";
+inline constexpr char kDefaultUnpackCommand[] = "q7unpack -o %s %s %s";
+
 struct MailSettings {
   std::string settingsFile;   // path of the mail settings file (q7wmail.ini)
   std::string localMailDir;   // the local mail directory
@@ -20,6 +23,9 @@ struct MailSettings {
   int packing = 1;                 // [ArcParam] ARC
   std::string archiveExtensions;   // [ArcParam] ARCEXT, upper-cased
   int32_t packMinimum = 512;       // [ArcParam] ARCMIN, at least 128
+  // [ArcParam] PACK and UNPACK: the archiver's command lines, "%s" for each argument.
+  std::string packCommand = kDefaultPackCommand;
+  std::string unpackCommand = kDefaultUnpackCommand;
   bool loaded = false;             // set by the first successful load
 };
 

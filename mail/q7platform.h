@@ -105,6 +105,18 @@ class Q7ML_API Platform {
   virtual bool WindowClassExists(const std::string& className) = 0;
   virtual void WaitCursor(bool on) = 0;
   virtual void OpenDebugList(void* parent, const std::string& settingsFile) = 0;
+
+  // Creates a file that does not exist yet, opened "w+b" with the sharing mode; null
+  // (with *error) when it exists or cannot be made. Two callers never both succeed.
+  virtual std::FILE* CreateNew(const std::string& path, int share, int* error);
+  // Removes an empty directory.
+  virtual bool RemoveFolder(const std::string& path);
+  // Waits about the given time; the library's short fixed waits go through here.
+  virtual void Wait(unsigned milliseconds);
+  // Runs the mail archiver's command line (through packrun on Windows): its exit
+  // code, or non-zero when it cannot be started.
+  virtual uint16_t RunPacker(const std::string& commandLine);
+  virtual uint16_t RunUnpacker(const std::string& commandLine);
 };
 
 // The platform in use: the default one unless a test put its own in place.

@@ -9,6 +9,7 @@
 #include "q7dbf.h"
 #include "q7files.h"
 #include "q7lines.h"
+#include "q7mailfile.h"
 #include "q7msgbox.h"
 #include "q7platform.h"
 #include "q7pocnf.h"
@@ -234,6 +235,8 @@ bool LoadConfiguration(EmWindow window, const char* settingsPath) {
   long minimum = std::strtol(Sys().ProfileString(file, kArcSection, "ARCMIN", "512").c_str(),
                              nullptr, 10);
   settings.packMinimum = static_cast<int32_t>(std::max<long>(minimum, kPackMinimumFloor));
+  settings.packCommand = Sys().ProfileString(file, kArcSection, "PACK", kDefaultPackCommand);
+  settings.unpackCommand = Sys().ProfileString(file, kArcSection, "UNPACK", kDefaultUnpackCommand);
 
   if (!settings.localMailDir.empty() && !dictionary) dictionary = new TAdrDictionary();
   return true;
@@ -247,6 +250,7 @@ void ResetLibraryState() {
   dictionary = nullptr;
   Settings() = MailSettings();
   PostOffice() = PostOfficeConfig();
+  ResetMailFileCounters();
 }
 
 }  // namespace q7

@@ -120,6 +120,24 @@ class FakePlatform : public q7::Platform {
     debugListsOpened.push_back(settingsFile);
   }
 
+  // When set, decides an exclusive create.
+  std::function<std::FILE*(const std::string&, int, int*)> createHook;
+  std::FILE* CreateNew(const std::string& path, int share, int* error) override {
+    if (createHook) return createHook(path, share, error);
+    return real.CreateNew(path, share, error);
+  }
+  bool RemoveFolder(const std::string& path) override { return real.RemoveFolder(path); }
+  std::vector<unsigned> waits;  // every wait asked for; none is taken
+  void Wait(unsigned milliseconds) override { waits.push_back(milliseconds); }
+  // When set, runs the archiver's command lines in place of the platform.
+  std::function<uint16_t(const std::string&)> packer;
+  uint16_t RunPacker(const std::string& line) override {
+    return packer ? packer(line) : real.RunPacker(line);
+  }
+  uint16_t RunUnpacker(const std::string& line) override {
+    return packer ? packer(line) : real.RunUnpacker(line);
+  }
+
   bool DebugPresent() override { return debugPresent; }
   void DebugAdd(const std::string& line) override { lines.push_back(line); }
   bool DebugLogging() override { return logging; }

@@ -197,7 +197,10 @@ TEST_F(Sessions, TheLoadMakesTheDirectoriesTheBookAndThePackingParameters) {
   mail.Set("ARCMIN", "100", "ArcParam");
   mail.Set("ARCEXT", "zip;rar;", "ArcParam");
   mail.Set("DebugWindow", "1", "Debug");
+  mail.Set("PACK", "tools\\pack.exe %s %s", "ArcParam");
   ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(q7::Settings().packCommand, "tools\\pack.exe %s %s");
+  EXPECT_EQ(q7::Settings().unpackCommand, "q7unpack -o %s %s %s");
   for (const char* sub : {"", "\\MAILFIL", "\\WORK", "\\TMP"})
     EXPECT_TRUE(Exists(mail.local + sub)) << sub;
   EXPECT_EQ(q7::Settings().localMailFileDir, mail.local + "\\MAILFIL");
@@ -212,8 +215,10 @@ TEST_F(Sessions, TheLoadMakesTheDirectoriesTheBookAndThePackingParameters) {
   mail.Set("ARCMIN", nullptr);
   mail.Set("ARCEXT", nullptr);
   mail.Set("ARC", "0", "ArcParam");
+  mail.Set("PACK", nullptr, "ArcParam");
   mail.Set("DebugWindow", "0", "Debug");
   ASSERT_EQ(Start(), 1);
+  EXPECT_EQ(q7::Settings().packCommand, "q7pack -S -j %s %s");
   EXPECT_EQ(q7::Settings().packMinimum, 512);
   EXPECT_EQ(q7::Settings().archiveExtensions, "ARC;ARJ;ICE;LHA;LZH;ZIP;ZOO;HI;");
   EXPECT_EQ(q7::Settings().packing, 0);
