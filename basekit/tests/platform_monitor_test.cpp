@@ -101,4 +101,41 @@ TEST(Monitor, ErrorsAndMonitorTextsReachTheirWindows) {
   for (const Received& r : received) EXPECT_EQ(r.word, static_cast<ULONG_PTR>(WM_USER));
 }
 
+// Runs the sender program beside this executable and waits for it to end.
+DWORD RunSender() {
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring command(path, length);
+  command = command.substr(0, command.find_last_of(L"\\/") + 1) + L"monitor_sender.exe";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::wstring line = L"\"" + command + L"\"";
+  if (!CreateProcessW(command.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process))
+    return 0xFFFFFFFF;
+  WaitForSingleObject(process.hProcess, 30000);
+  DWORD code = 0xFFFFFFFF;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+TEST(Monitor, TextsOfAnotherProgramArrive) {
+  Receivers windows({"REDEzirare", "Run_Macro"});
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    received.clear();
+  }
+  ASSERT_EQ(RunSender(), 0u);
+  std::lock_guard<std::mutex> guard(lock);
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].title, "REDEzirare");
+  EXPECT_EQ(received[0].text, "from another program, 77");
+  EXPECT_EQ(received[1].title, "Run_Macro");
+  EXPECT_EQ(received[1].text, "sent by another program");
+  for (const Received& r : received) EXPECT_EQ(r.word, static_cast<ULONG_PTR>(WM_USER));
+}
+
 }  // namespace
