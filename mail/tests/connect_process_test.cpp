@@ -68,9 +68,14 @@ class Peer {
 };
 
 // The signal file's text once it appears; empty after 20 seconds.
+// Every signal has a text. The peer renames it into place, and the rename may still
+// hold the file for a moment after the name appears, so an empty read is tried again.
 std::string WaitForSignal(const std::string& path) {
   for (int i = 0; i < 1000; ++i) {
-    if (Exists(path)) return ReadAll(path);
+    if (Exists(path)) {
+      std::string text = ReadAll(path);
+      if (!text.empty()) return text;
+    }
     Sleep(20);
   }
   return std::string();
