@@ -475,7 +475,11 @@ int ADataStorage::SwapToObject(long first, long second) {
       return result;
     }
   }
-  Head = head;
+  // A new head is saved at once, so a finished exchange survives whatever comes next.
+  if (Head != head) {
+    Head = head;
+    if (int result = Update()) return result;
+  }
   return kOk;
 }
 

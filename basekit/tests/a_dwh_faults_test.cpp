@@ -2,6 +2,7 @@
 // gives a code, and the file then opens with every earlier object intact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -183,7 +184,9 @@ TEST_F(StoreFaultTest, AFailedOpenChangesNoByte) {
       faults.failRead = faults.failSeek = 0;
       if (result) {
         dwh.Close();
-        if (faults.writes == 0) EXPECT_EQ(ReadWhole("f.dwh"), base) << kind << " " << n;
+        if (faults.writes == 0) {
+          EXPECT_EQ(ReadWhole("f.dwh"), base) << kind << " " << n;
+        }
       } else {
         EXPECT_EQ(dwh.Close(), 0);
       }
