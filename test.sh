@@ -14,6 +14,7 @@ trap 'kd_stop_wine; kd_stop_display' EXIT
 trap 'exit 130' INT TERM
 kd_start_display
 kd_start_wine
+kd_write_settings "$KD_WINEPREFIX"
 
 jobs=$(nproc)
 status=0

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "DWH/a_dwh.h"
+#include "DWH/a_key.h"
+#include "INDEX/a_index.h"
 #include "a_date.h"
 #include "a_internal.h"
 #include "a_pack.h"
@@ -64,7 +66,7 @@ bool refused = false;
 
 // Makers of the library's own storage and index classes, asked after the registered
 // ones and before the default maker.
-const AObjectMaker builtInMakers[] = {DWHOBJECTMAKER};
+const AObjectMaker builtInMakers[] = {DWHOBJECTMAKER, IOBJECTMAKER};
 
 }  // namespace
 
@@ -184,6 +186,7 @@ extern "C" AObject* DEFAULTOBJECTMAKER(AObjectPack* pack) {
     case kIdCRC32: object = new ACRC32; break;
     case kIdStack: object = new AStack; break;
     case kIdUniqueIdent: object = new AUniqueIdent; break;
+    case kIdKeyInfo: object = new KeyInfo; break;
     case kIdTypedVector:
       // A typed vector is always read into an existing one by its owner.
       A_REPORT(A_MODULE, 13);
@@ -201,6 +204,7 @@ extern "C" AObject* DEFAULTOBJECTMAKER(AObjectPack* pack) {
 __attribute__((constructor)) static void ALoadLibrary() {
   INITLASTERROR();  // before anything else of the library runs
   ALoadMakers();
+  KeyInfo::LoadLibraryKey();
 }
 __attribute__((destructor)) static void AUnloadLibrary() { AUnloadMakers(); }
 #endif

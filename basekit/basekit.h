@@ -10,3 +10,5 @@
 #include "a_str.h"
 #include "a_uid.h"
 #include "a_vector.h"
+#include "DWH/a_key.h"
+#include "INDEX/a_index.h"

@@ -21,3 +21,5 @@ APlatform* APlatform::Install(APlatform* platform) {
 void* APlatform::Reallocate(void* block, std::size_t bytes) { return std::realloc(block, bytes); }
 
 void APlatform::Reported(const char*, int, int) {}
+
+bool APlatform::ReadSetting(const char*, const char*, char*, std::size_t) { return false; }

@@ -63,4 +63,9 @@ class BASEKIT_API APlatform {
   // --- Monitor channel
   // Hands the text to the receiver that listens under that exact title, when one does.
   virtual void SendMonitor(const char* title, const char* text);
+
+  // --- Settings
+  // A setting of the system: on Windows key `key` of WIN.INI section `section`, natively the
+  // environment variable named `key`. False when it is not set; else the text, cut to fit.
+  virtual bool ReadSetting(const char* section, const char* key, char* out, std::size_t size);
 };

@@ -2,7 +2,9 @@
 // The capturing test double of the platform: records every box, report, break and end
 // of the program instead of acting, and can refuse allocations. Installs itself for its
 // lifetime and puts the previous platform back when destroyed.
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,13 @@ class ACapturePlatform : public APlatform {
   void Reported(const char* module, int line, int code) override {
     reports.push_back({module ? module : "", line, code});
   }
+  // Answers from `settings` (key to value); a key not there is not set.
+  bool ReadSetting(const char*, const char* key, char* out, std::size_t size) override {
+    auto it = settings.find(key ? key : "");
+    if (it == settings.end() || !out || !size) return false;
+    std::snprintf(out, size, "%s", it->second.c_str());
+    return true;
+  }
 
   // The codes reported, in order.
   std::vector<int> Codes() const {
@@ -55,6 +64,7 @@ class ACapturePlatform : public APlatform {
   int ends = 0;
   bool shiftHeld = false;          // what every box answers
   bool refuseAllocations = false;  // Reallocate answers null while set
+  std::map<std::string, std::string> settings;
 
  private:
   APlatform* previous_;

@@ -38,6 +38,12 @@ class ANativePlatform : public APlatform {
     if (Traced()) std::raise(SIGTRAP);
   }
   void EndProgram() override { _exit(3); }
+  bool ReadSetting(const char*, const char* key, char* out, std::size_t size) override {
+    const char* value = key ? std::getenv(key) : nullptr;
+    if (!value || !out || !size) return false;
+    std::snprintf(out, size, "%s", value);
+    return true;
+  }
 };
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cwchar>
+
 #include "platform.h"
 #include "wintext.h"
 
@@ -14,6 +17,16 @@ class AWin32Platform : public APlatform {
     if (IsDebuggerPresent()) DebugBreak();
   }
   void EndProgram() override { TerminateProcess(GetCurrentProcess(), 3); }
+  bool ReadSetting(const char* section, const char* key, char* out, std::size_t size) override {
+    if (!section || !key || !out || !size) return false;
+    // A default that no real value holds tells a missing key from an empty one.
+    const wchar_t* unset = L"\x1\x2";
+    wchar_t value[512];
+    GetProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(), unset, value, 512);
+    if (std::wcscmp(value, unset) == 0) return false;
+    std::snprintf(out, size, "%s", win::Narrow(value).c_str());
+    return true;
+  }
 };
 
 }  // namespace

@@ -6,6 +6,10 @@ KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mi
              googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
              zlib1g-dev libz-mingw-w64-dev)
 
+# The library key of basekit (8 lower-case Latin letters), written as a setting for the tests
+# and the programs: natively the environment, on Windows WIN.INI [Q7Papyrix] of the prefix.
+KD_LIBRARY_KEY=${KD_LIBRARY_KEY:-mqzvkrlt}
+
 kd_fail() { echo "error: $*" >&2; exit 1; }
 
 kd_install_missing() {
@@ -89,4 +93,20 @@ kd_start_wine() {
 kd_stop_wine() {
   [ -n "${KD_WINE_STARTED:-}" ] && "$KD_WINESERVER" -k >/dev/null 2>&1
   KD_WINE_STARTED=
+}
+
+# Writes the settings of the system: the environment, and WIN.INI of the Wine prefix when given.
+kd_write_settings() {  # kd_write_settings [PREFIX]
+  export PapyrixLibraryKey=$KD_LIBRARY_KEY
+  local prefix=${1:-}
+  [ -n "$prefix" ] || return 0
+  local ini=$prefix/drive_c/windows/win.ini
+  mkdir -p "$(dirname "$ini")"
+  touch "$ini"
+  sed -i '/^PapyrixLibraryKey=/d' "$ini"
+  if grep -q '^\[Q7Papyrix\]' "$ini"; then
+    sed -i "s/^\[Q7Papyrix\]\r\?$/&\nPapyrixLibraryKey=$KD_LIBRARY_KEY\r/" "$ini"
+  else
+    printf '[Q7Papyrix]\r\nPapyrixLibraryKey=%s\r\n' "$KD_LIBRARY_KEY" >>"$ini"
+  fi
 }

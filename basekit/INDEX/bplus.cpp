@@ -1,0 +1,817 @@
+// The B+ tree engine: search, walk, insertion with splits, deletion with joins and refills.
+// File faults and damaged blocks are thrown inside as Fault and end the operation.
+#include "INDEX/bplus.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "INDEX/bplus_format.h"
+#include "a_file16.h"
+
+using namespace bplus;
+
+namespace {
+
+const char* const kModule = "INDEX\\BPLUS";
+constexpr int kReadFault = 106;
+constexpr int kWriteFault = 107;
+
+struct Fault {};
+
+struct Buffer {
+  int16_t changed = 0;
+  const TREE* owner = nullptr;
+  int32_t pos = -1;
+  uint8_t img[kBlockSize];
+};
+
+struct PoolKey {
+  const TREE* owner;
+  int32_t pos;
+  bool operator==(const PoolKey& o) const { return owner == o.owner && pos == o.pos; }
+};
+struct PoolHash {
+  size_t operator()(const PoolKey& k) const {
+    return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(k.pos) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+// The pool: buffers in turn; the last few handed out are never taken, so a step may hold
+// a parent and two siblings at once.
+constexpr int kPoolFloor = 8;
+constexpr int kRecent = 4;
+std::vector<std::unique_ptr<Buffer>> pool;
+std::unordered_map<PoolKey, int, PoolHash> where;
+int poolLimit = 2048;
+int current = 0;
+std::vector<int> spare;  // buffers forgotten since; taken before any held block is evicted
+int recent[kRecent] = {-1, -1, -1, -1};
+int recentAt = 0;
+
+TREE* T = nullptr;  // the index being worked on
+
+// A block in use: its image and its buffer (-1 for the root).
+struct Blk {
+  uint8_t* b;
+  int buf;
+};
+
+void Fail(int code, int line) {
+  if (!T->error) T->error = static_cast<int16_t>(code);
+  AERROR(kModule, line, 1);
+  throw Fault();
+}
+
+void Forget(int i) {
+  Buffer& x = *pool[i];
+  if (x.owner) {
+    where.erase({x.owner, x.pos});
+    spare.push_back(i);
+  }
+  x.owner = nullptr;
+  x.pos = -1;
+  x.changed = 0;
+}
+
+void WriteAt(AFile16* file, int32_t pos, const uint8_t* img, int size) {
+  if (file->Put(pos, img, size) != size) Fail(kWriteFault, 78);
+}
+
+bool ValidPos(int32_t pos) {
+  return pos >= kFirstBlock && static_cast<int64_t>(pos) + kBlockSize <= T->fileSize;
+}
+
+// A block as read from the file, before it is trusted.
+bool Sound(const uint8_t* b, bool leaf) {
+  int used = Used(b);
+  if (used < 0 || used > kSplitSize) return false;
+  int32_t left = LeftChild(b);
+  if (leaf ? left != kNone : !ValidPos(left)) return false;
+  const uint8_t* a = Area(b);
+  for (int off = 0; off < used;) {
+    if (used - off < kEntryFixed) return false;
+    const uint8_t* e = a + off;
+    int klen = EntryKeyLength(e);
+    if (klen < 0 || klen > kMaxKey || off + klen + kEntryFixed > used) return false;
+    if (e[10 + klen] != 0 || std::memchr(e + 10, 0, static_cast<size_t>(klen))) return false;
+    int32_t child = EntryChild(e);
+    if (leaf ? child != kNone : !ValidPos(child)) return false;
+    off += klen + kEntryFixed;
+  }
+  return true;
+}
+
+void Remember(int i) {
+  recent[recentAt] = i;
+  recentAt = (recentAt + 1) % kRecent;
+}
+
+int Take() {
+  int i = -1;
+  while (!spare.empty() && i < 0) {
+    int s = spare.back();
+    spare.pop_back();
+    if (s < static_cast<int>(pool.size()) && !pool[s]->owner) i = s;
+  }
+  if (i >= 0) {
+    // A forgotten buffer: nothing to write back.
+  } else if (static_cast<int>(pool.size()) < std::max(poolLimit, kPoolFloor)) {
+    pool.push_back(std::make_unique<Buffer>());
+    i = static_cast<int>(pool.size()) - 1;
+  } else {
+    int n = static_cast<int>(pool.size());
+    i = current;
+    do {
+      i = (i + 1) % n;
+    } while (std::find(recent, recent + kRecent, i) != recent + kRecent);
+    Buffer& x = *pool[i];
+    if (x.changed && x.owner) WriteAt(x.owner->file, x.pos, x.img, kBlockSize);
+    Forget(i);
+  }
+  pool[i]->owner = T;
+  current = i;
+  Remember(i);
+  return i;
+}
+
+void Own(int i, int32_t pos) {
+  pool[i]->pos = pos;
+  where[{T, pos}] = i;
+}
+
+// The block of level `level` at `pos`; records it in the search path.
+Blk Get(int level, int32_t pos) {
+  if (level == 0) {
+    T->pathPos[0] = 0;
+    return {T->root, -1};
+  }
+  if (level >= T->levels || level >= kTreePath || !ValidPos(pos)) Fail(kReadFault, 70);
+  T->pathPos[level] = pos;
+  auto it = where.find({T, pos});
+  if (it != where.end()) {
+    current = it->second;
+    Remember(current);
+    return {pool[current]->img, current};
+  }
+  int i = Take();
+  uint8_t* img = pool[i]->img;
+  if (T->file->Get(pos, img, kBlockSize) != kBlockSize || BlockPos(img) != pos ||
+      !Sound(img, level == T->levels - 1)) {
+    Forget(i);  // never written back
+    Fail(kReadFault, 70);
+  }
+  Own(i, pos);
+  return {img, i};
+}
+
+Blk At(int level) { return Get(level, T->pathPos[level]); }
+
+void Mark(const Blk& k) {
+  if (k.buf >= 0) pool[k.buf]->changed = 1;
+}
+
+// --- Entries inside a block
+
+uint8_t* Ent(const Blk& k, int off) { return Area(k.b) + off; }
+
+int SizeAt(const Blk& k, int off) { return EntrySize(Ent(k, off)); }
+
+int Prev(const Blk& k, int off) {
+  int prev = -1;
+  for (int p = 0; p < off && p < Used(k.b); p += SizeAt(k, p)) prev = p;
+  return prev;
+}
+
+int Last(const Blk& k) { return Prev(k, Used(k.b)); }
+
+void CopyOut(const uint8_t* e, ENTRY* out) {
+  out->Child = EntryChild(e);
+  out->Value = EntryValue(e);
+  out->KeyLength = static_cast<int16_t>(EntryKeyLength(e));
+  std::memcpy(out->Key, EntryKey(e), static_cast<size_t>(out->KeyLength) + 1);
+}
+
+int Size(const ENTRY& e) { return e.KeyLength + kEntryFixed; }
+
+void Put(const Blk& k, int off, const ENTRY& e) {
+  int used = Used(k.b), size = Size(e);
+  uint8_t* p = Area(k.b) + off;
+  std::memmove(p + size, p, static_cast<size_t>(used - off));
+  Wr32(p, e.Child);
+  Wr32(p + 4, e.Value);
+  Wr16(p + 8, e.KeyLength);
+  std::memcpy(p + 10, e.Key, static_cast<size_t>(e.KeyLength));
+  p[10 + e.KeyLength] = 0;
+  p[11 + e.KeyLength] = 0;
+  SetUsed(k.b, used + size);
+}
+
+void Cut(const Blk& k, int off) {
+  int used = Used(k.b), size = SizeAt(k, off);
+  uint8_t* p = Area(k.b) + off;
+  std::memmove(p, p + size, static_cast<size_t>(used - off - size));
+  SetUsed(k.b, used - size);
+}
+
+int Compare(const ENTRY& e, const uint8_t* x) {
+  return CompareKeys(e.Key, e.KeyLength, EntryKey(x), EntryKeyLength(x));
+}
+
+// --- Block allocation
+
+int32_t NewPos() {
+  if (T->freeHead == kNone) {
+    int32_t pos = T->fileSize;
+    if (static_cast<int64_t>(pos) + kBlockSize > INT32_MAX) Fail(kWriteFault, 78);
+    T->fileSize += kBlockSize;
+    return pos;
+  }
+  int32_t pos = T->freeHead;
+  if (!ValidPos(pos)) Fail(kReadFault, 70);
+  uint8_t img[kBlockSize];
+  auto it = where.find({T, pos});
+  if (it != where.end()) {
+    std::memcpy(img, pool[it->second]->img, kBlockSize);
+    Forget(it->second);
+  } else if (T->file->Get(pos, img, kBlockSize) != kBlockSize) {
+    Fail(kReadFault, 70);
+  }
+  int32_t next = BlockPos(img);
+  if (LeftChild(img) != kFreed || (next != kNone && !ValidPos(next))) Fail(kReadFault, 70);
+  T->freeHead = next;
+  return pos;
+}
+
+void Free(const Blk& k) {
+  int32_t pos = BlockPos(k.b);
+  SetLeftChild(k.b, kFreed);
+  SetBlockPos(k.b, T->freeHead);
+  WriteAt(T->file, pos, k.b, kBlockSize);
+  T->freeHead = pos;
+  if (k.buf >= 0) Forget(k.buf);
+}
+
+// --- Search
+
+// Descends from the root. Stops at an equal key when `stop`; else always to a leaf.
+// `leftmost` passes equal keys on their left, so the leaf position lies before all of them.
+bool Search(const ENTRY& key, bool stop, bool leftmost = false) {
+  bool found = false;
+  int level = 0;
+  Blk k = Get(0, 0);
+  for (;;) {
+    int off = -1, used = Used(k.b);
+    bool equal = false;
+    for (int p = 0; p < used; p += SizeAt(k, p)) {
+      int c = Compare(key, Ent(k, p));
+      if (c > 0) {
+        off = p;
+        continue;
+      }
+      if (c == 0 && !leftmost) {
+        off = p;
+        equal = true;
+      }
+      break;
+    }
+    T->pathOff[level] = static_cast<int16_t>(off);
+    if (equal) {
+      found = true;
+      if (stop) break;
+    }
+    int32_t child = off == -1 ? LeftChild(k.b) : EntryChild(Ent(k, off));
+    if (child == kNone) break;
+    k = Get(++level, child);
+  }
+  T->level = static_cast<int16_t>(level);
+  return found;
+}
+
+// --- Walks
+
+int Next(ENTRY* out) {
+  int level = T->level;
+  Blk k = At(level);
+  int off = T->pathOff[level];
+  int32_t sub = off == -1 ? LeftChild(k.b) : (off >= Used(k.b) ? kNone : EntryChild(Ent(k, off)));
+  while (sub != kNone) {
+    k = Get(++level, sub);
+    T->pathOff[level] = -1;
+    sub = LeftChild(k.b);
+  }
+  off = T->pathOff[level];
+  off = off == -1 ? 0 : (off < Used(k.b) ? off + SizeAt(k, off) : Used(k.b));
+  T->pathOff[level] = static_cast<int16_t>(off);
+  while (off >= Used(k.b)) {
+    if (level == 0) {
+      T->level = 0;
+      T->pathOff[0] = static_cast<int16_t>(Used(T->root));
+      return kTreeEnd;
+    }
+    k = At(--level);
+    off = T->pathOff[level];
+    off = off == -1 ? 0 : off + SizeAt(k, off);
+    T->pathOff[level] = static_cast<int16_t>(off);
+  }
+  T->level = static_cast<int16_t>(level);
+  if (out) CopyOut(Ent(k, off), out);
+  return 1;
+}
+
+int PrevStep(ENTRY* out) {
+  int level = T->level;
+  Blk k = At(level);
+  int off = Prev(k, T->pathOff[level]);
+  T->pathOff[level] = static_cast<int16_t>(off);
+  int32_t sub = off == -1 ? LeftChild(k.b) : EntryChild(Ent(k, off));
+  while (sub != kNone) {
+    k = Get(++level, sub);
+    off = Last(k);
+    T->pathOff[level] = static_cast<int16_t>(off);
+    sub = off == -1 ? LeftChild(k.b) : EntryChild(Ent(k, off));
+  }
+  while (T->pathOff[level] == -1) {
+    if (level == 0) {
+      T->level = 0;
+      return kTreeEnd;
+    }
+    --level;
+  }
+  T->level = static_cast<int16_t>(level);
+  k = At(level);
+  if (out) CopyOut(Ent(k, T->pathOff[level]), out);
+  return 1;
+}
+
+void First() {
+  int level = 0;
+  Blk k = Get(0, 0);
+  T->pathOff[0] = -1;
+  for (int32_t child = LeftChild(k.b); child != kNone; child = LeftChild(k.b)) {
+    k = Get(++level, child);
+    T->pathOff[level] = -1;
+  }
+  T->level = static_cast<int16_t>(level);
+}
+
+void LastPos() {
+  int level = 0;
+  Blk k = Get(0, 0);
+  for (;;) {
+    int last = Last(k);
+    int32_t child = last == -1 ? LeftChild(k.b) : EntryChild(Ent(k, last));
+    if (child == kNone) {
+      T->pathOff[level] = static_cast<int16_t>(Used(k.b));
+      break;
+    }
+    T->pathOff[level] = static_cast<int16_t>(last);
+    k = Get(++level, child);
+  }
+  T->level = static_cast<int16_t>(level);
+}
+
+// --- Insertion
+
+// Splits the block of `level` around its middle; `e` goes in at `ins`. Gives the middle
+// entry, whose Child is the new right block.
+ENTRY SplitBlock(int level, ENTRY e, int ins, int* rightBuf) {
+  Blk k = At(level);
+  int used = Used(k.b), target = used / 2 + 4, mid = 0;
+  for (int p = 0; p < used && p < target; p += SizeAt(k, p)) mid = p;
+  ENTRY middle;
+  if (mid == ins) {
+    middle = e;
+  } else {
+    CopyOut(Ent(k, mid), &middle);
+    Cut(k, mid);
+  }
+  int nb = Take();
+  k = At(level);  // the take may not evict it, but a root stays where it is
+  Blk r{pool[nb]->img, nb};
+  int32_t pos = NewPos();
+  int rest = Used(k.b) - mid;
+  std::memcpy(Area(r.b), Area(k.b) + mid, static_cast<size_t>(rest));
+  SetBlockPos(r.b, pos);
+  SetUsed(r.b, rest);
+  SetLeftChild(r.b, middle.Child);
+  Own(nb, pos);
+  SetUsed(k.b, mid);
+  middle.Child = pos;
+  if (ins < mid)
+    Put(k, ins, e);
+  else if (ins > mid)
+    Put(r, ins - Size(middle) - mid, e);
+  WriteAt(T->file, pos, r.b, kBlockSize);
+  *rightBuf = nb;
+  return middle;
+}
+
+void NewRoot(const ENTRY& middle, int buf) {
+  for (int i = std::min<int>(T->levels, kTreePath - 1); i > 0; --i) {
+    T->pathPos[i] = T->pathPos[i - 1];
+    T->pathOff[i] = T->pathOff[i - 1];
+  }
+  // The old root, now the left half, moves into the split's buffer.
+  Buffer& x = *pool[buf];
+  where.erase({T, x.pos});
+  x.owner = T;
+  std::memcpy(x.img, T->root, kBlockSize);
+  int32_t pos = NewPos();
+  SetBlockPos(x.img, pos);
+  x.changed = 0;
+  Own(buf, pos);
+  WriteAt(T->file, pos, x.img, kBlockSize);
+  SetUsed(T->root, 0);
+  SetLeftChild(T->root, pos);
+  Put({T->root, -1}, 0, middle);
+  ++T->levels;
+  T->level = 0;
+  T->pathOff[0] = 0;
+}
+
+// Places `e` after the path offset of `level`, splitting upwards. True when a split happened.
+bool Place(ENTRY e, int level) {
+  bool split = false;
+  for (;;) {
+    Blk k = At(level);
+    int off = T->pathOff[level];
+    int ins = off == -1 ? 0 : off + SizeAt(k, off);
+    Mark(k);
+    if (Used(k.b) + Size(e) <= kSplitSize) {
+      Put(k, ins, e);
+      return split;
+    }
+    int rightBuf;
+    e = SplitBlock(level, e, ins, &rightBuf);
+    split = true;
+    if (--level < 0) {
+      NewRoot(e, rightBuf);
+      return true;
+    }
+  }
+}
+
+// A tree of kTreePath levels takes no new root.
+bool RootMaySplit(const ENTRY& e) {
+  (void)e;
+  return T->levels >= kTreePath && Used(T->root) + kMaxKey + kEntryFixed > kSplitSize;
+}
+
+// --- Deletion
+
+// Joins the under-full block of `level` with, or refills it from, a neighbour under the
+// parent. True when a join happened: the parent's path offset then names the separator.
+bool JoinOrRefill(int level) {
+  int up = level - 1;
+  int32_t bpos = T->pathPos[level];
+  Blk parent = At(up);
+  int p = T->pathOff[up];
+  int n = p == -1 ? 0 : p + SizeAt(parent, p);
+  ENTRY sep;
+  if (n < Used(parent.b)) {
+    CopyOut(Ent(parent, n), &sep);
+    int32_t rpos = sep.Child;
+    Blk b = Get(level, bpos);
+    if (Used(b.b) + Size(sep) >= kSplitSize) return false;
+    Blk r = Get(level, rpos);
+    b = Get(level, bpos);
+    if (Used(b.b) + Used(r.b) + Size(sep) >= kSplitSize && Used(r.b) <= Used(b.b) + Size(sep))
+      return false;
+    sep.Child = LeftChild(r.b);
+    Put(b, Used(b.b), sep);
+    Mark(b);
+    if (Used(b.b) + Used(r.b) < kSplitSize) {
+      std::memcpy(Area(b.b) + Used(b.b), Area(r.b), static_cast<size_t>(Used(r.b)));
+      SetUsed(b.b, Used(b.b) + Used(r.b));
+      Free(r);
+      T->pathPos[level] = bpos;
+      T->pathOff[up] = static_cast<int16_t>(n);
+      return true;
+    }
+    ENTRY f;
+    CopyOut(Area(r.b), &f);
+    Cut(r, 0);
+    SetLeftChild(r.b, f.Child);
+    Mark(r);
+    f.Child = rpos;
+    parent = At(up);
+    Cut(parent, n);
+    Mark(parent);
+    T->pathOff[up] = static_cast<int16_t>(p);
+    Place(f, up);
+    return false;
+  }
+  if (p == -1) return false;  // a parent without entries has no neighbour to offer
+  CopyOut(Ent(parent, p), &sep);
+  int before = Prev(parent, p);
+  int32_t wpos = before == -1 ? LeftChild(parent.b) : EntryChild(Ent(parent, before));
+  Blk b = Get(level, bpos);
+  if (Used(b.b) + Size(sep) >= kSplitSize) return false;
+  Blk w = Get(level, wpos);
+  int last = Last(w);
+  b = Get(level, bpos);
+  if (Used(b.b) + Used(w.b) + Size(sep) >= kSplitSize && Used(w.b) <= Used(b.b) + Size(sep))
+    return false;
+  Mark(w);
+  int32_t sepChild = sep.Child;
+  sep.Child = LeftChild(b.b);
+  Put(b, 0, sep);
+  Mark(b);
+  if (Used(b.b) + Used(w.b) < kSplitSize) {
+    std::memcpy(Area(w.b) + Used(w.b), Area(b.b), static_cast<size_t>(Used(b.b)));
+    SetUsed(w.b, Used(w.b) + Used(b.b));
+    Free(b);
+    T->pathPos[level] = wpos;
+    T->pathOff[up] = static_cast<int16_t>(p);
+    return true;
+  }
+  if (last == -1) return false;
+  ENTRY z;
+  CopyOut(Ent(w, last), &z);
+  SetUsed(w.b, last);
+  SetLeftChild(b.b, z.Child);
+  z.Child = sepChild;
+  parent = At(up);
+  Cut(parent, p);
+  Mark(parent);
+  T->pathOff[up] = static_cast<int16_t>(before);
+  Place(z, up);
+  return false;
+}
+
+// Positions on the entry with the key and, with duplicates, the value. The walk over equal
+// keys starts at the leftmost one and passes them all.
+bool FindWithValue(const ENTRY& e) {
+  if (!T->duplicates) return Search(e, true);
+  Search(e, false, true);
+  ENTRY got;
+  while (Next(&got) == 1) {
+    if (CompareKeys(got.Key, got.KeyLength, e.Key, e.KeyLength) != 0) return false;
+    if (got.Value == e.Value) return true;
+  }
+  return false;
+}
+
+// After a split moved the inner entry that replaced a deleted one, walks the entries of its
+// key to the successor's old place, the first entry of the leaf at `leafPos`.
+void RefindLeafCopy(const ENTRY& s, int32_t leafPos) {
+  Search(s, false, true);
+  ENTRY got;
+  while (Next(&got) == 1 && CompareKeys(got.Key, got.KeyLength, s.Key, s.KeyLength) == 0) {
+    if (got.Child == kNone && T->pathPos[T->level] == leafPos && T->pathOff[T->level] == 0)
+      return;
+  }
+  Fail(kReadFault, 70);  // only a damaged tree loses the entry just placed
+}
+
+int Remove(ENTRY e) {
+  if (!FindWithValue(e)) return 0;
+  int level = T->level;
+  Blk k = At(level);
+  ENTRY found;
+  CopyOut(Ent(k, T->pathOff[level]), &found);
+  if (found.Child != kNone) {
+    // An inner entry gives way to its successor, the first entry of the leftmost leaf right
+    // of it.
+    int inner = level, off = T->pathOff[level];
+    int32_t lower[kTreePath];
+    int depth = 0;
+    for (int32_t child = found.Child; child != kNone;) {
+      if (depth >= kTreePath) Fail(kReadFault, 70);
+      lower[depth++] = child;
+      k = Get(inner + depth, child);
+      T->pathOff[inner + depth] = -1;
+      child = LeftChild(k.b);
+    }
+    if (Used(k.b) == 0) Fail(kReadFault, 70);
+    ENTRY s;
+    CopyOut(Area(k.b), &s);
+    s.Child = found.Child;
+    k = At(inner);
+    Cut(k, off);
+    Mark(k);
+    T->pathOff[inner] = static_cast<int16_t>(Prev(k, off));
+    if (Place(s, inner)) {
+      RefindLeafCopy(s, lower[depth - 1]);
+    } else {
+      T->pathOff[inner] = static_cast<int16_t>(off);
+      T->level = static_cast<int16_t>(inner + depth);
+    }
+    level = T->level;
+    T->pathOff[level] = 0;
+  }
+  for (;;) {
+    k = At(level);
+    Cut(k, T->pathOff[level]);
+    Mark(k);
+    if (level == 0) {
+      if (Used(T->root) == 0 && LeftChild(T->root) != kNone) {
+        Blk c = Get(1, LeftChild(T->root));
+        std::memcpy(T->root, c.b, kBlockSize);
+        --T->levels;
+        Free(c);
+      }
+      break;
+    }
+    if (Used(k.b) >= kJoinSize || !JoinOrRefill(level)) break;
+    --level;
+  }
+  Search(e, false);
+  return 1;
+}
+
+// Runs one operation on `tree`, turning a fault into kTreeFault.
+template <class F>
+int Run(TREE* tree, F&& op) {
+  if (!tree || !tree->file) return kTreeFault;
+  if (tree->error) return kTreeFault;
+  T = tree;
+  try {
+    return op();
+  } catch (const Fault&) {
+    return kTreeFault;
+  }
+}
+
+void Prepare(ENTRY* dst, const ENTRY* src) {
+  int len = src->KeyLength;
+  if (len < 0) len = 0;
+  if (len > kMaxKey) len = kMaxKey;
+  const char* z = static_cast<const char*>(std::memchr(src->Key, 0, static_cast<size_t>(len)));
+  if (z) len = static_cast<int>(z - src->Key);
+  dst->Child = src->Child;
+  dst->Value = src->Value;
+  dst->KeyLength = static_cast<int16_t>(len);
+  std::memcpy(dst->Key, src->Key, static_cast<size_t>(len));
+  dst->Key[len] = 0;
+}
+
+void DropBuffers(const TREE* tree, bool write) {
+  for (size_t i = 0; i < pool.size(); ++i) {
+    Buffer& x = *pool[i];
+    if (x.owner != tree) continue;
+    if (write && x.changed) WriteAt(tree->file, x.pos, x.img, kBlockSize);
+    Forget(static_cast<int>(i));
+  }
+}
+
+void Header(uint8_t* h, const TREE* tree) {
+  std::memcpy(h, tree->root, kBlockSize);
+  Wr32(h + kFreeHeadAt, tree->freeHead);
+  Wr16(h + kLevelsAt, tree->levels);
+}
+
+void Reset(TREE* tree, AFile16* file, int duplicates) {
+  *tree = TREE();
+  tree->file = file;
+  tree->duplicates = duplicates ? 1 : 0;
+}
+
+}  // namespace
+
+int CreateTree(AFile16* file, TREE* tree, int duplicates) {
+  if (!tree) return kTreeFault;
+  Reset(tree, file, duplicates);
+  SetLeftChild(tree->root, kNone);
+  tree->fileSize = kHeaderSize;
+  return Run(tree, [&] {
+    uint8_t h[kHeaderSize];
+    Header(h, tree);
+    WriteAt(file, 0, h, kHeaderSize);
+    First();
+    return 1;
+  });
+}
+
+int OpenTree(AFile16* file, TREE* tree, int duplicates) {
+  if (!tree) return kTreeFault;
+  Reset(tree, file, duplicates);
+  return Run(tree, [&] {
+    uint8_t h[kHeaderSize];
+    long size = file->Size(1);
+    if (size < kHeaderSize || size > INT32_MAX || file->Get(0, h, kHeaderSize) != kHeaderSize)
+      Fail(kReadFault, 70);
+    tree->fileSize = static_cast<int32_t>(size);
+    std::memcpy(tree->root, h, kBlockSize);
+    tree->freeHead = Rd32(h + kFreeHeadAt);
+    tree->levels = Rd16(h + kLevelsAt);
+    if (tree->levels < 1 || tree->levels > kTreePath || !Sound(tree->root, tree->levels == 1) ||
+        (tree->freeHead != kNone && !ValidPos(tree->freeHead)))
+      Fail(kReadFault, 70);
+    First();
+    return 1;
+  });
+}
+
+int CloseTree(TREE* tree) {
+  if (!tree || !tree->file) return kTreeFault;
+  if (tree->error) {
+    DropBuffers(tree, false);
+    return kTreeFault;
+  }
+  return Run(tree, [&] {
+    uint8_t h[kHeaderSize];
+    Header(h, tree);
+    try {
+      WriteAt(tree->file, 0, h, kHeaderSize);
+      DropBuffers(tree, true);
+    } catch (const Fault&) {
+      DropBuffers(tree, false);
+      throw;
+    }
+    return 1;
+  });
+}
+
+int GoFirst(TREE* tree) {
+  return Run(tree, [] {
+    First();
+    return 1;
+  });
+}
+
+int GoLast(TREE* tree) {
+  return Run(tree, [] {
+    LastPos();
+    return 1;
+  });
+}
+
+int StepNext(ENTRY* out, TREE* tree) {
+  return Run(tree, [&] { return Next(out); });
+}
+
+int StepPrev(ENTRY* out, TREE* tree) {
+  return Run(tree, [&] { return PrevStep(out); });
+}
+
+int FindEntry(ENTRY* entry, TREE* tree) {
+  if (!entry) return 0;
+  return Run(tree, [&] {
+    ENTRY key;
+    Prepare(&key, entry);
+    if (!Search(key, true)) return 0;
+    Blk k = At(T->level);
+    CopyOut(Ent(k, T->pathOff[T->level]), entry);
+    return 1;
+  });
+}
+
+int InsertEntry(ENTRY* entry, TREE* tree) {
+  if (!entry) return 0;
+  return Run(tree, [&] {
+    ENTRY e;
+    Prepare(&e, entry);
+    e.Child = kNone;
+    bool present = Search(e, false);
+    if (present && !T->duplicates) return 0;
+    if (RootMaySplit(e)) return 0;
+    if (Place(e, T->level)) Search(e, false);
+    return 1;
+  });
+}
+
+int RemoveEntry(ENTRY* entry, TREE* tree) {
+  if (!entry) return 0;
+  return Run(tree, [&] {
+    ENTRY e;
+    Prepare(&e, entry);
+    return Remove(e);
+  });
+}
+
+void MakeEntry(ENTRY* entry, const char* key, int32_t value) {
+  size_t len = key ? std::strlen(key) : 0;
+  if (len > static_cast<size_t>(kMaxKey)) len = kMaxKey;
+  entry->Child = kNone;
+  entry->Value = value;
+  entry->KeyLength = static_cast<int16_t>(len);
+  if (len) std::memcpy(entry->Key, key, len);
+  entry->Key[len] = 0;
+}
+
+void SetTreePoolLimit(int buffers) {
+  poolLimit = std::max(buffers, kPoolFloor);
+  // Shrinking writes and drops the buffers beyond the new limit.
+  while (static_cast<int>(pool.size()) > poolLimit) {
+    int i = static_cast<int>(pool.size()) - 1;
+    Buffer& x = *pool[i];
+    if (x.changed && x.owner) x.owner->file->Put(x.pos, x.img, kBlockSize);
+    Forget(i);
+    pool.pop_back();
+  }
+  current = 0;
+  std::fill(recent, recent + kRecent, -1);
+}
+
+bool PeekTreeBlock(TREE* tree, int32_t pos, uint8_t* out) {
+  auto it = where.find({tree, pos});
+  if (it != where.end()) {
+    std::memcpy(out, pool[it->second]->img, kBlockSize);
+    return true;
+  }
+  return tree->file->Get(pos, out, kBlockSize) == kBlockSize;
+}
