@@ -169,9 +169,20 @@ void ADWH::Scramble(char* data, uint32_t length) const {
 }
 
 int ADWH::WriteRecord(ABlockDescriptor* block, int16_t classId, const char* data,
-                      uint32_t length) {
-  // Descriptor and record go in one write, so a block is never half described.
-  std::vector<unsigned char> bytes(kBlockExtra + length);
+                      uint32_t length, bool wholeRoom) {
+  // Descriptor and record go in one write, so a block is never half described. A whole
+  // room is the filler record with this record laid over its start, byte for byte what
+  // laying the room and then writing the record would leave.
+  std::vector<unsigned char> bytes(kBlockExtra + (wholeRoom ? block->Capacity : length));
+  if (wholeRoom) {
+    unsigned char* filler = bytes.data() + kDescriptorSize;
+    filler[0] = filler[1] = 0xFF;
+    Put32(filler + 2, block->Capacity);
+    Put32(filler + 6, kCheck);
+    if (Scrambled()) Scramble(reinterpret_cast<char*>(filler + 10), block->Capacity);
+    Put32(filler + 10 + block->Capacity, kCheck);
+    Put32(filler + 14 + block->Capacity, kCheck);
+  }
   block->ToBytes(bytes.data());
   unsigned char* record = bytes.data() + kDescriptorSize;
   record[0] = static_cast<unsigned char>(classId & 0xFF);
@@ -216,20 +227,34 @@ int ADWH::LoadDataBlock(ABlockDescriptor* block, AMemPack* pack) {
   if (int result = Usable(kNotOpen)) return result;
   if (!block || !pack) return kDamagedBlock;
   if (int result = ReadDescriptor(block->Self, block)) return result;
-  AObjectPack read;
-  read.Load(file_, static_cast<long>(block->Capacity));
-  if (!read.IsValid()) {
+  // The record's head, then its data straight behind: the room lies in the file.
+  unsigned char head[10];
+  if (file_->Get(head, 10) != 10) {
+    SETLASTERROR(kDamagedBlock, "");
+    return kDamagedBlock;
+  }
+  uint32_t length = Get32(head + 2);
+  if (length > block->Capacity) {
+    // Read as a pack record again, which reports the damaged block.
+    AObjectPack read;
+    long at = static_cast<long>(block->Self + kDescriptorSize);
+    if (file_->Seek(at, 0) == at) read.Load(file_, static_cast<long>(block->Capacity));
+    SETLASTERROR(kDamagedBlock, "");
+    return kDamagedBlock;
+  }
+  std::vector<char> data(length);
+  if (length && file_->Get(data.data(), static_cast<long>(length)) != static_cast<long>(length)) {
     SETLASTERROR(kDamagedBlock, "");
     return kDamagedBlock;
   }
   pack->ResetWrite();
   pack->ResetRead();
-  if (read.Length() && !pack->Write(read.GetData(), static_cast<long>(read.Length()))) {
+  if (length && !pack->Write(data.data(), static_cast<long>(length))) {
     SETLASTERROR(kDamagedBlock, "");
     return kDamagedBlock;
   }
   if (auto* objectPack = dynamic_cast<AObjectPack*>(pack))
-    objectPack->SetPackClassId(read.GetPackClassId());
+    objectPack->SetPackClassId(static_cast<int16_t>(head[0] | head[1] << 8));
   if (Scrambled() && pack->Length())
     Scramble(const_cast<char*>(pack->GetData()), pack->Length());
   RESETLASTERROR();
@@ -239,6 +264,25 @@ int ADWH::LoadDataBlock(ABlockDescriptor* block, AMemPack* pack) {
 // --- Room
 
 ABlockDescriptor* ADWH::GetFreeDescriptor(long size, int trashAllowed) {
+  bool fresh = false;
+  ABlockDescriptor* block = NewRoom(size, trashAllowed, &fresh);
+  if (!block || !fresh) return block;
+  // The room: the descriptor as it stands (no owner yet) and a filler of zeros.
+  std::vector<char> zeros(block->Capacity, 0);
+  uint32_t before = length_;
+  if (WriteRecord(block, kNoClass, zeros.data(), block->Capacity)) {
+    // A room that did not reach the file is not handed out: no record could be read back.
+    delete block;
+    length_ = before;
+    long now = file_->Size(1);
+    if (now > static_cast<long>(length_)) length_ = static_cast<uint32_t>(now);
+    return nullptr;
+  }
+  return block;
+}
+
+ABlockDescriptor* ADWH::NewRoom(long size, int trashAllowed, bool* fresh) {
+  *fresh = false;
   if (Usable(kNotOpen)) return nullptr;
   if (size < 0 || uint64_t(size) + kReserve + kBlockExtra + length_ > 0x7FFFFFFFu) return nullptr;
   if (trashAllowed) {
@@ -260,16 +304,7 @@ ABlockDescriptor* ADWH::GetFreeDescriptor(long size, int trashAllowed) {
         "\xE2\xE0.",
         "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5!");
   }
-  // The room: the descriptor as it stands (no owner yet) and a filler of zeros.
-  std::vector<char> zeros(block->Capacity, 0);
-  uint32_t before = length_;
-  if (WriteRecord(block.get(), kNoClass, zeros.data(), block->Capacity)) {
-    // A room that did not reach the file is not handed out: no record could be read back.
-    length_ = before;
-    long size = file_->Size(1);
-    if (size > static_cast<long>(length_)) length_ = static_cast<uint32_t>(size);
-    return nullptr;
-  }
+  *fresh = true;
   return block.release();
 }
 

@@ -213,7 +213,10 @@ class BASEKIT_API ADWH : public AObject {
   int MarkModified();
   // Reads a descriptor that must name its own offset and whose room lies in the file.
   int ReadDescriptor(uint32_t id, ABlockDescriptor* out);
-  int WriteRecord(ABlockDescriptor* block, int16_t classId, const char* data, uint32_t length);
+  int WriteRecord(ABlockDescriptor* block, int16_t classId, const char* data, uint32_t length,
+                  bool wholeRoom = false);
+  // A block of at least `size`; a new one (fresh) is not yet laid down in the file.
+  ABlockDescriptor* NewRoom(long size, int trashAllowed, bool* fresh);
   int Scrambled() const { return (Flags & 0x01000000u) != 0; }
   void Scramble(char* data, uint32_t length) const;
   ADataStorage* FindLoaded(uint32_t id);

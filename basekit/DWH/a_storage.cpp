@@ -116,7 +116,9 @@ long ADataStorage::AddObjectPack(AObjectPack* pack) {
   if (!pack || !dwh_) return 0;
   if (MarkChange()) return 0;
   delete WorkDescriptor;
-  WorkDescriptor = dwh_->GetFreeDescriptor(pack->Size(), 1);
+  // A new block's room goes to the file in the same write as its first record.
+  bool fresh = false;
+  WorkDescriptor = dwh_->NewRoom(pack->Size(), 1, &fresh);
   if (!WorkDescriptor) {
     WorkDescriptor = new ABlockDescriptor;
     A_REPORT(A_MODULE, kNoRoom);
@@ -143,7 +145,14 @@ long ADataStorage::AddObjectPack(AObjectPack* pack) {
     }
   }
   // The new block is written before the old head points back to it.
-  if (dwh_->SaveDataBlock(block, pack)) {
+  int written = fresh ? dwh_->WriteRecord(block, static_cast<int16_t>(pack->GetPackClassId()),
+                                          pack->GetData(), pack->Length(), true)
+                      : dwh_->SaveDataBlock(block, pack);
+  if (written) {
+    if (fresh) {
+      long size = dwh_->file_->Size(1);
+      if (size >= 0) dwh_->length_ = static_cast<uint32_t>(size);
+    }
     A_REPORT(A_MODULE, empty ? kNotFound : kObjectNotWritten);
     return 0;
   }
