@@ -2,18 +2,11 @@
 #include <cstring>
 
 #include "q7adr.h"
+#include "q7items.h"
 #include "q7ml.h"
 #include "q7text.h"
 
 namespace {
-
-char* Copy(const char* text) {
-  if (!text) return nullptr;
-  size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
 
 void FreeTexts(EmAddressItem* item) {
   delete[] item->address;
@@ -22,15 +15,14 @@ void FreeTexts(EmAddressItem* item) {
 }
 
 constexpr uint16_t kFirstCapacity = 10;
-constexpr uint32_t kMostItems = 0xFFFF;
 
 }  // namespace
 
 EmAddressItem* EmMakeItem(const char* address, const char* description, uint8_t kind) {
   if (!address) return nullptr;
   auto* item = new EmAddressItem{};
-  item->address = Copy(address);
-  item->description = Copy(description ? description : " ");
+  item->address = q7::CopyText(address);
+  item->description = q7::CopyText(description ? description : " ");
   item->kind = kind;
   return item;
 }
@@ -51,8 +43,8 @@ void EmCopyItem(EmAddressItem* destination, const EmAddressItem* source) {
     EmClearItem(destination);
     return;
   }
-  char* address = source->address ? Copy(q7::UpperLatin(source->address).c_str()) : nullptr;
-  char* description = Copy(source->description);
+  char* address = source->address ? q7::CopyText(q7::UpperLatin(source->address).c_str()) : nullptr;
+  char* description = q7::CopyText(source->description);
   FreeTexts(destination);
   destination->reserved = source->reserved;
   destination->address = address;
@@ -85,20 +77,7 @@ EmAddressItemArray* EmNewItemArray() {
 
 void EmAddItem(EmAddressItemArray* array, EmAddressItem* item) {
   if (!array || !item) return;
-  if (array->count >= array->capacity) {
-    uint32_t grown = array->capacity / 2u * 3u + 3u;
-    if (grown > kMostItems) grown = kMostItems;
-    if (grown <= array->count) {  // the array cannot hold more
-      EmFreeItem(item);
-      return;
-    }
-    auto** items = new EmAddressItem*[grown]();
-    for (uint16_t i = 0; i < array->count; ++i) items[i] = array->items[i];
-    delete[] array->items;
-    array->items = items;
-    array->capacity = static_cast<uint16_t>(grown);
-  }
-  array->items[array->count++] = item;
+  if (!q7::AppendItem(*array, item, 3u)) EmFreeItem(item);  // the array cannot hold more
 }
 
 void EmAddRecord(EmAddressItemArray* array, const TBaseAdr* record) {

@@ -1,20 +1,12 @@
 // Envelopes and their file items: creation, deep copies and release.
 #include <cstring>
 
+#include "q7items.h"
 #include "q7ml.h"
 
 namespace {
 
-char* Copy(const char* text) {
-  if (!text) return nullptr;
-  size_t length = std::strlen(text);
-  char* copy = new char[length + 1];
-  std::memcpy(copy, text, length + 1);
-  return copy;
-}
-
 constexpr uint16_t kFirstCapacity = 10;
-constexpr uint32_t kMostItems = 0xFFFF;
 
 }  // namespace
 
@@ -22,8 +14,8 @@ EmFileItem* EmMakeFileItem(const char* fileName, const char* storedName, uint8_t
                            uint8_t kind) {
   if (!fileName) return nullptr;
   auto* item = new EmFileItem{};
-  item->fileName = Copy(fileName);
-  item->storedName = Copy(storedName);
+  item->fileName = q7::CopyText(fileName);
+  item->storedName = q7::CopyText(storedName);
   item->flags = flags;
   item->kind = kind;
   return item;
@@ -45,20 +37,7 @@ EmFileItemArray* EmNewFileItemArray() {
 
 void EmAddFileItem(EmFileItemArray* array, EmFileItem* item) {
   if (!array || !item) return;
-  if (array->count >= array->capacity || !array->items) {
-    uint32_t grown = array->capacity / 2u * 3u + 6u;
-    if (grown > kMostItems) grown = kMostItems;
-    if (grown <= array->count) {  // the array cannot hold more
-      EmFreeFileItem(item);
-      return;
-    }
-    auto** items = new EmFileItem*[grown]();
-    for (uint16_t i = 0; i < array->count; ++i) items[i] = array->items[i];
-    delete[] array->items;
-    array->items = items;
-    array->capacity = static_cast<uint16_t>(grown);
-  }
-  array->items[array->count++] = item;
+  if (!q7::AppendItem(*array, item, 6u)) EmFreeFileItem(item);  // the array cannot hold more
 }
 
 namespace {
@@ -86,8 +65,8 @@ void EmCopyFileItemArray(EmFileItemArray* destination, const EmFileItemArray* so
     auto* copy = new EmFileItem{};
     if (item) {
       copy->reserved = item->reserved;
-      copy->fileName = Copy(item->fileName);
-      copy->storedName = Copy(item->storedName);
+      copy->fileName = q7::CopyText(item->fileName);
+      copy->storedName = q7::CopyText(item->storedName);
       copy->flags = item->flags;
       copy->kind = item->kind;
       std::memcpy(copy->reserved2, item->reserved2, sizeof copy->reserved2);
@@ -119,7 +98,7 @@ EmEnvelope* EmCopyEnvelope(const EmEnvelope* source) {
   copy->size = source->size;
   copy->sender.id = source->sender.id;
   EmCopyItem(&copy->sender, &source->sender);
-  copy->subject = Copy(source->subject);
+  copy->subject = q7::CopyText(source->subject);
   copy->files = new EmFileItemArray{};
   EmCopyFileItemArray(copy->files, source->files);
   copy->addresses = new EmAddressItemArray{};
