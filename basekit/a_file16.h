@@ -53,6 +53,8 @@ class BASEKIT_API AFile16 {
 
   static int FileExists(const char* name);
   static int RenameFile(const char* from, const char* to);
+  // Renames over an existing file in one step; 1, or 0 with both files as they were.
+  static int ReplaceFile(const char* from, const char* to);
 #pragma push_macro("DeleteFile")
 #undef DeleteFile
   static int DeleteFile(const char* name);

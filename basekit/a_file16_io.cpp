@@ -125,6 +125,10 @@ int AFile16::RenameFile(const char* from, const char* to) {
   return P().FileRename(from, to) ? 1 : 0;
 }
 
+int AFile16::ReplaceFile(const char* from, const char* to) {
+  return P().FileReplace(from, to) ? 1 : 0;
+}
+
 int AFile16::DeleteFile(const char* name) { return P().FileDelete(name) ? 1 : 0; }
 
 int AFile16::GetUniqueFile(char* pattern) {

@@ -49,6 +49,8 @@ class BASEKIT_API APlatform {
   virtual long FileSeek(FileHandle file, long offset, int origin);
   virtual bool FileExists(const char* name);
   virtual bool FileRename(const char* from, const char* to);
+  // Renames `from` over `to` in one step: a kill leaves either file whole at `to`.
+  virtual bool FileReplace(const char* from, const char* to);
   virtual bool FileDelete(const char* name);
   // Free space of the current drive as the drive counts it; false when it can't be learned.
   virtual bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,

@@ -93,6 +93,12 @@ class AFaultPlatform : public APlatform {
   }
   bool FileExists(const char* name) override { return next_->FileExists(name); }
   bool FileRename(const char* from, const char* to) override { return next_->FileRename(from, to); }
+  int failReplace = 0;  // the n-th replace fails
+  int replaces = 0;
+  bool FileReplace(const char* from, const char* to) override {
+    if (++replaces == failReplace) return false;
+    return next_->FileReplace(from, to);
+  }
   bool FileDelete(const char* name) override { return next_->FileDelete(name); }
   bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
                  std::uint32_t& bytesPerSector) override {

@@ -107,6 +107,8 @@ bool APlatform::FileRename(const char* from, const char* to) {
   return std::rename(NativeName(from).c_str(), NativeName(to).c_str()) == 0;
 }
 
+bool APlatform::FileReplace(const char* from, const char* to) { return FileRename(from, to); }
+
 bool APlatform::FileDelete(const char* name) {
   if (!name) return false;
   return unlink(NativeName(name).c_str()) == 0;

@@ -63,6 +63,12 @@ bool APlatform::FileRename(const char* from, const char* to) {
   return MoveFileW(win::FileName(from).c_str(), win::FileName(to).c_str()) != 0;
 }
 
+bool APlatform::FileReplace(const char* from, const char* to) {
+  if (!from || !to) return false;
+  return MoveFileExW(win::FileName(from).c_str(), win::FileName(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool APlatform::FileDelete(const char* name) {
   if (!name) return false;
   return DeleteFileW(win::FileName(name).c_str()) != 0;

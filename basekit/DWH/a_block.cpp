@@ -164,8 +164,7 @@ int ADWH::UpdateBlockDescriptor(ABlockDescriptor* block) {
 }
 
 void ADWH::Scramble(char* data, uint32_t length) const {
-  (void)data;
-  (void)length;
+  ENCRYPTDATA(data, static_cast<long>(length), const_cast<KeyInfo*>(&Key));
 }
 
 int ADWH::WriteRecord(ABlockDescriptor* block, int16_t classId, const char* data,
@@ -431,6 +430,10 @@ int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block) {
   }
   Head = self;
   ++Count;
+  if (KeepsIndexes()) {
+    std::unique_ptr<AObject> object(GetAObject(static_cast<long>(self)));
+    if (object) AddObjectToPrivateIndexes(static_cast<long>(self), object.get());
+  }
   if (int result = dwh_->SaveStorage(this)) {
     A_REPORT(A_MODULE, result);
     return result;

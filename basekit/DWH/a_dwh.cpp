@@ -14,7 +14,7 @@ using namespace dwh;
 int32_t ADWH::Instances = 0;
 int32_t ADWHIterator::Instances = 0;
 
-ADWH::ADWH() {
+ADWH::ADWH() : indexNames_(MakeIndexNames()) {
   SetClassId(kIdDWH);
   ++Instances;
 }
@@ -45,6 +45,9 @@ ADWH::~ADWH() {
     Close();
   }
   delete trash_;
+  storages_.RemoveAll();
+  publicIndexes_.RemoveAll();
+  FreeIndexNames(indexNames_);
   delete file_;
   delete path_;
   --Instances;
@@ -59,7 +62,7 @@ void ADWH::Pack(APack* pack) const {
   pack->WriteInt(StorageCount);
   pack->WriteLong(static_cast<long>(TrashId));
   pack->WriteLong(static_cast<long>(PublicIndexBlock));
-  pack->Write(Key, kKeySize);
+  Key.Pack(pack);
   pack->WriteLong(static_cast<long>(FirstTime.Seconds()));
   pack->WriteLong(static_cast<long>(SecondTime.Seconds()));
   pack->WriteLong(static_cast<long>(UserData));
@@ -69,12 +72,21 @@ void ADWH::Pack(APack* pack) const {
 void ADWH::UnPack(APack* pack) {
   uint32_t first, reserved, flags, trash, index, t1, t2, data, flagsUser;
   uint16_t count;
-  unsigned char key[kKeySize];
+  KeyInfo key;
   bool whole = pack && Read32(pack, first) && Read32(pack, reserved) && Read32(pack, flags) &&
-               Read16(pack, count) && Read32(pack, trash) && Read32(pack, index) &&
-               pack->Read(key, kKeySize) && Read32(pack, t1) && Read32(pack, t2) &&
-               Read32(pack, data) && Read32(pack, flagsUser);
-  if (!whole) {
+               Read16(pack, count) && Read32(pack, trash) && Read32(pack, index);
+  if (whole) {
+    uint32_t before = pack->GetReadPos();
+    key.UnPack(pack);
+    whole = pack->GetReadPos() == before + kKeySize && Read32(pack, t1) && Read32(pack, t2) &&
+            Read32(pack, data) && Read32(pack, flagsUser);
+  }
+  if (!whole || !key.AObject::IsValid()) {
+    // Without the library key setting the key record cannot be read (last error 60).
+    if (whole) {
+      SetValid(0);
+      return;
+    }
     SETLASTERROR(kUnreadable, "");
     SetValid(0);
     return;
@@ -85,7 +97,7 @@ void ADWH::UnPack(APack* pack) {
   StorageCount = count;
   TrashId = trash;
   PublicIndexBlock = index;
-  std::memcpy(Key, key, kKeySize);
+  Key = key;
   FirstTime = ATime(static_cast<long>(t1));
   SecondTime = ATime(static_cast<long>(t2));
   UserData = data;
@@ -132,6 +144,10 @@ int ADWH::SaveDWH(AFile16* file) {
   }
   AMemPack fields;
   Pack(&fields);
+  if (fields.Length() != kHeaderDataLength) {
+    // The key record could not be packed: the library key setting is missing.
+    return kHeaderNotWritten;
+  }
   // Id and header records in one write.
   unsigned char bytes[kFirstBlock];
   IdRecord(bytes);
@@ -214,17 +230,11 @@ int ADWH::CreateNew() {
   int result = SaveDWH(file_);
   if (!result) result = AddTrashStorage();
   if (!result) {
-    // The empty list of public indexes.
-    AObjectPack list;
-    ADLList().Pack(&list);
-    std::unique_ptr<ABlockDescriptor> block(GetFreeDescriptor(list.Size(), 0));
-    if (!block) {
-      result = kNoRoom;
-    } else {
-      block->Owner = kNoOwner;
-      PublicIndexBlock = block->Self;
-      result = SaveDataBlock(block.get(), &list);
-    }
+    // The list of public indexes, empty.
+    ForgetAllIndexes();
+    uint32_t block = 0;
+    result = SaveIndexList(&publicIndexes_, &block);
+    PublicIndexBlock = block;
   }
   Flags &= ~(kFlagOpen | kFlagModified);
   if (!result) result = SaveDWH(file_);
@@ -243,7 +253,6 @@ int ADWH::CreateNew() {
 }
 
 int ADWH::Open(const char* keyText) {
-  (void)keyText;
   if (!file_) return kNotValid;
   if (IsOpen() && (Flags & kFlagOpen) && OpenCount > 0) {
     ++OpenCount;
@@ -269,6 +278,12 @@ int ADWH::Open(const char* keyText) {
     return kNotValid;
   }
   // The key is checked before anything is written, so a refused open changes no byte.
+  if (Scrambled() && !CHECKKEY(&Key, keyText ? keyText : "")) {
+    file_->Close();
+    --OpenCount;
+    SETLASTERROR(kWrongKey, "");
+    return kWrongKey;
+  }
   Flags |= kFlagOpen;
   if (SaveDWH(file_)) {
     SETLASTERROR(kHeaderNotWritten, "");
@@ -279,6 +294,13 @@ int ADWH::Open(const char* keyText) {
     SETLASTERROR(kNotFound, "");
     SetValid(0);
     return kNotFound;
+  }
+  ForgetAllIndexes();
+  if (int result = LoadIndexes()) {
+    A_REPORT(A_MODULE, result);
+    SETLASTERROR(kNotFound, "");
+    SetValid(0);
+    return result;
   }
   RESETLASTERROR();
   return kOk;
@@ -340,6 +362,7 @@ ADataStorage* ADWH::LoadStorage(uint32_t id) {
   storage->dwh_ = this;
   ADataStorage* result = storage.release();
   storages_.Add(result);
+  if (int failed = result->LoadIndexes()) A_REPORT(A_MODULE, failed);
   return result;
 }
 

@@ -5,6 +5,8 @@
 // one ADWH object use a file at a time; storages share the file's position.
 #include <cstdint>
 
+#include "DWH/a_key.h"
+#include "INDEX/a_index.h"
 #include "a_date.h"
 #include "a_file16.h"
 #include "a_object.h"
@@ -76,6 +78,22 @@ class BASEKIT_API ADataStorage : public AObject {
   AObject* GetUserObject();
   void MakeReportFile(const char* path);
 
+  // Private indexes; the storage owns them. Index files live beside the storage file.
+  int AddIndex(AIndex* index);
+  AIndex* FindIndex(const char* name);
+  int RemoveIndex(AIndex* index);
+  int Reindex(AIndex* index);
+  int LoadIndexes();
+  int SaveIndexes();
+  int RemoveAllIndexes();
+  int AddObjectToPublicIndexes(long id, AObject* object);
+  int AddObjectToPrivateIndexes(long id, AObject* object);
+  int DeleteObjectFromPublicIndexes(long id, AObject* object);
+  int DeleteObjectFromPrivateIndexes(long id, AObject* object);
+  int ReplaceObjectInPublicIndexes(long oldId, AObject* oldObject, long newId, AObject* newObject);
+  int ReplaceObjectInPrivateIndexes(long oldId, AObject* oldObject, long newId,
+                                    AObject* newObject);
+
   // Chains.
   int AddExistsDataBlock(ABlockDescriptor* block);
   int ExcludeBlock(ABlockDescriptor* block);
@@ -97,6 +115,7 @@ class BASEKIT_API ADataStorage : public AObject {
   ATime SecondTime;
   uint32_t Reserved1 = 0, Reserved2 = 0;
   uint32_t IndexBlock = 0;
+  ADLList Indexes;
   AObjectPack UserObject;
 
   static int32_t Instances;
@@ -106,6 +125,20 @@ class BASEKIT_API ADataStorage : public AObject {
   int MarkChange();
   // Reads the descriptor at `id` into the work descriptor; the store's code.
   int LoadWork(long id);
+  int KeepsIndexes() const { return !(Flags & 0x1u); }
+  // The keys of one object taken out of the indexes, and put back by Undo.
+  class KeysOut {
+   public:
+    KeysOut(ADataStorage* storage, long id, AObject* object, bool publicToo);
+    void Undo();
+    int result = 0;
+
+   private:
+    ADataStorage* storage_;
+    long id_;
+    AObject* object_;
+    int public_ = 0, private_ = 0;
+  };
 
   ADWH* dwh_ = nullptr;
 };
@@ -168,6 +201,19 @@ class BASEKIT_API ADWH : public AObject {
   AObject* GetUserObject();
   void SetOptimalFill(int on);
 
+  // Public indexes: over the objects of every storage; the file owns them.
+  int AddPublicIndex(AIndex* index);
+  AIndex* FindPublicIndex(const char* name);
+  int RemovePublicIndex(AIndex* index);
+  int PublicReindex(AIndex* index);
+  int LoadIndexes();
+  int SaveIndexes();
+  ADLList* PublicIndexes() { return &publicIndexes_; }
+  // Makes `key` the file's key and re-scrambles every chained block into a copy beside
+  // the file, which replaces the file only when whole; on failure the file keeps its old key.
+  int SetSecurity(KeyInfo* key);
+  int ReEncryptBlock(KeyInfo* oldKey, KeyInfo* newKey, long id);
+
   // Block primitives.
   ABlockDescriptor* GetBlockDescriptor(long id);
   int UpdateBlockDescriptor(ABlockDescriptor* block);
@@ -196,7 +242,9 @@ class BASEKIT_API ADWH : public AObject {
   uint16_t StorageCount = 0;
   uint32_t TrashId = 0;
   uint32_t PublicIndexBlock = 0;
-  unsigned char Key[15] = {};  // the packed key record, carried as read
+  // The password. Stored scrambled in the header; it scrambles, it does not encipher:
+  // whoever can read the file can recover its documents and this key.
+  KeyInfo Key;
   ATime FirstTime;
   ATime SecondTime;
   uint32_t UserData = 0;
@@ -218,11 +266,28 @@ class BASEKIT_API ADWH : public AObject {
   // A block of at least `size`; a new one (fresh) is not yet laid down in the file.
   ABlockDescriptor* NewRoom(long size, int trashAllowed, bool* fresh);
   int Scrambled() const { return (Flags & 0x01000000u) != 0; }
+  int ReEncryptIn(AFile16* file, KeyInfo* oldKey, KeyInfo* newKey, uint32_t id);
+  int CopyFileTo(const char* copy);
   void Scramble(char* data, uint32_t length) const;
   ADataStorage* FindLoaded(uint32_t id);
   ADataStorage* LoadStorage(uint32_t id);
   long FileLength();
 
+  // An index file name read from a file is used by its last component only, beside the
+  // storage file; the stored text is written back unchanged.
+  void AdoptIndex(AIndex* index);
+  void ForgetIndex(AIndex* index);
+  int PackIndexList(ADLList* list, AObjectPack* pack);
+  int SaveIndexList(ADLList* list, uint32_t* block);
+  int LoadIndexList(ADLList* list, uint32_t block);
+  int DeleteIndexFile(AIndex* index);
+
+  struct IndexNames;
+  static IndexNames* MakeIndexNames();
+  static void FreeIndexNames(IndexNames* names);
+  void ForgetAllIndexes();
+  IndexNames* indexNames_;
+  ADLList publicIndexes_;
   AFile16* file_ = nullptr;
   AString* path_ = nullptr;
   ADataStorage* trash_ = nullptr;

@@ -87,7 +87,12 @@ long ADataStorage::AddAObject(AObject* object) {
   if (!object) return 0;
   AObjectPack pack;
   object->ObjectPack(&pack);
-  return AddObjectPack(&pack);
+  long id = AddObjectPack(&pack);
+  if (id && KeepsIndexes()) {
+    int result = AddObjectToPublicIndexes(id, object);
+    if (AddObjectToPrivateIndexes(id, object) || result) SETLASTERROR(kIndexFailed, "");
+  }
+  return id;
 }
 
 namespace {
@@ -249,6 +254,16 @@ long ADataStorage::ReplaceObject(long id, AObject* object) {
     }
     if (dwh_->MoveDataBlock(block.get(), dwh_->TrashId)) return 0;
   }
+  if (KeepsIndexes()) {
+    // The object is stored either way; a failed index step leaves last error 1.
+    int failed = ReplaceObjectInPublicIndexes(id, old.get(), result, object);
+    if (ReplaceObjectInPrivateIndexes(id, old.get(), result, object) || failed) {
+      A_REPORT(A_MODULE, kIndexFailed);
+      SETLASTERROR(kIndexFailed, "");
+      return result;
+    }
+  }
+  RESETLASTERROR();
   return result;
 }
 
@@ -270,22 +285,36 @@ int ADataStorage::MoveObject(long id, long storageId) {
       return kNoStorage;
     }
   }
-  if (int result = ExcludeBlock(block.get())) {
-    A_REPORT(A_MODULE, result);
-    return result;
+  // The keys go first; a refused move puts back every key it took out. Moving between
+  // ordinary storages keeps the id, so the public keys stay.
+  std::unique_ptr<AObject> object;
+  std::unique_ptr<KeysOut> keys;
+  if (KeepsIndexes()) {
+    object.reset(GetAObject(id));
+    if (!object) {
+      A_REPORT(A_MODULE, kNotFound);
+      SETLASTERROR(kNotFound, "");
+      return kNotFound;
+    }
+    keys = std::make_unique<KeysOut>(this, id, object.get(), target == dwh_->TrashId);
+    if (keys->result) {
+      SETLASTERROR(keys->result, "");
+      return keys->result;
+    }
   }
+  auto refuse = [&](int result) {
+    A_REPORT(A_MODULE, result);
+    if (keys) keys->Undo();
+    SETLASTERROR(result, "");
+    return result;
+  };
+  if (int result = ExcludeBlock(block.get())) return refuse(result);
   // This storage's record is saved before the block joins another chain, so a walk
   // from this storage's head never runs into the other chain.
   if (CacheCount <= 0) {
-    if (int result = Update()) {
-      A_REPORT(A_MODULE, result);
-      return result;
-    }
+    if (int result = Update()) return refuse(result);
   }
-  if (int result = dwh_->MoveDataBlock(block.get(), storageId)) {
-    A_REPORT(A_MODULE, result);
-    return result;
-  }
+  if (int result = dwh_->MoveDataBlock(block.get(), storageId)) return refuse(result);
   RESETLASTERROR();
   return kOk;
 }
@@ -330,6 +359,11 @@ int ADataStorage::RemoveAllObjects() {
       SETLASTERROR(kRemoveAllFailed, "");
       return kRemoveAllFailed;
     }
+    // The blocks are reused, so their public keys go as a delete's would.
+    if (KeepsIndexes() && dwh_->publicIndexes_.Count()) {
+      std::unique_ptr<AObject> object(GetAObject(id));
+      if (object) DeleteObjectFromPublicIndexes(id, object.get());
+    }
     id = block->Next;
     if (int result = dwh_->MoveDataBlock(block.get(), static_cast<long>(trash))) {
       A_REPORT(A_MODULE, result);
@@ -337,12 +371,19 @@ int ADataStorage::RemoveAllObjects() {
       return result;
     }
   }
+  for (ADLListIterator it(&Indexes); it; it.Next()) {
+    auto* index = dynamic_cast<AIndex*>(it.Current());
+    if (!index) break;
+    index->Close();
+    if (int result = index->CreateNew()) A_REPORT(A_MODULE, result);
+  }
   RESETLASTERROR();
   return kOk;
 }
 
 int ADataStorage::DeleteFromDWH() {
   if (!dwh_) return kNotValid;
+  RemoveAllIndexes();
   if (int result = RemoveAllObjects()) {
     A_REPORT(A_MODULE, result);
     return result;

@@ -15,6 +15,12 @@
 
 namespace {
 
+KeyInfo Key(const char* text) {
+  KeyInfo key;
+  key.SetKey(text);
+  return key;
+}
+
 using Snapshot = std::map<std::string, std::vector<std::pair<long, std::string>>>;
 
 struct Context {
@@ -178,6 +184,56 @@ TEST_F(StoreKillTest, EveryWriteOfTheScript) {
       Check(n, bytes);
       if (HasFailure()) return;
     }
+  }
+}
+
+// Killed at each write of a key change: the file opens with its old key, objects whole.
+TEST_F(StoreKillTest, AKilledKeyChangeLeavesTheOldKey) {
+  RunScript(false);
+  {
+    ADWH dwh("k.dwh");
+    ASSERT_EQ(dwh.Open(""), 0);
+    KeyInfo key = Key("first");
+    ASSERT_EQ(dwh.SetSecurity(&key), 0);
+    ASSERT_EQ(dwh.Close(), 0);
+  }
+  Snapshot stored;
+  {
+    ADWH dwh("k.dwh");
+    ASSERT_EQ(dwh.Open("first"), 0);
+    stored = Take(&dwh);
+    ASSERT_EQ(dwh.Close(), 0);
+  }
+  std::vector<uint8_t> protectedFile = ReadWhole("k.dwh");
+  auto run = [&] {
+    ADWH dwh("k.dwh");
+    if (dwh.Open("first")) std::_Exit(3);
+    KeyInfo key = Key("second");
+    dwh.SetSecurity(&key);
+    std::_Exit(0);
+  };
+  int total;
+  {
+    WriteWhole("k.dwh", protectedFile);
+    ADWH dwh("k.dwh");
+    ASSERT_EQ(dwh.Open("first"), 0);
+    faults.ResetCounts();
+    KeyInfo key = Key("second");
+    ASSERT_EQ(dwh.SetSecurity(&key), 0);
+    total = faults.writes;
+  }
+  for (int n = 1; n <= total; ++n) {
+    WriteWhole("k.dwh", protectedFile);
+    faults.ResetCounts();
+    faults.endAtWrite = n;
+    faults.endAfterBytes = 7;
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(9), "");
+    faults.endAtWrite = 0;
+    ADWH dwh("k.dwh");
+    ASSERT_EQ(dwh.Open("first"), 0) << "killed at write " << n;
+    EXPECT_EQ(Take(&dwh), stored) << "killed at write " << n;
+    EXPECT_EQ(dwh.Close(), 0);
+    if (HasFailure()) return;
   }
 }
 

@@ -1,0 +1,432 @@
+// The private indexes of storages and the public indexes of a storage file: their stored
+// lists, their files beside the storage file, and keeping them in step with the objects.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "DWH/a_dwh.h"
+#include "DWH/dwh_format.h"
+#include "a_internal.h"
+
+#define A_MODULE "DWH\\A_DWH"
+
+using namespace dwh;
+
+struct ADWH::IndexNames {
+  std::map<const AIndex*, std::string> stored;  // the file name as the list holds it
+};
+
+namespace {
+
+const char* Text(const AString& s) { return s.Val() ? s.Val() : ""; }
+
+// The last component of a stored name, in the storage file's folder; "" when the name
+// has no usable component, so that opening the index fails.
+std::string SafeIndexPath(const std::string& stored, const char* storagePath) {
+  size_t cut = stored.find_last_of("\\/:");
+  std::string last = cut == std::string::npos ? stored : stored.substr(cut + 1);
+  if (last.empty() || last == "." || last == "..") return "";
+  std::string folder = storagePath ? storagePath : "";
+  size_t end = folder.find_last_of("\\/:");
+  folder = end == std::string::npos ? "" : folder.substr(0, end + 1);
+  return folder + last;
+}
+
+AIndex* IndexAt(ADLListIterator& it) { return dynamic_cast<AIndex*>(it.Current()); }
+
+// Adds (add) or deletes the object's key in each index of the list, in list order, up to
+// the first failure, whose code is returned; `done` counts the indexes changed.
+int ApplyKeys(ADLList* list, long id, AObject* object, bool add, int* done) {
+  int count = 0;
+  for (ADLListIterator it(list); it; it.Next()) {
+    AIndex* index = IndexAt(it);
+    if (!index) break;
+    AString key;
+    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0) {
+      int result = index->Open();
+      if (!result) result = add ? index->AddKey(Text(key), id) : index->DeleteKey(Text(key), id);
+      int closed = index->Close();
+      if (!result) result = closed;
+      if (result) {
+        A_REPORT(A_MODULE, result);
+        if (done) *done = count;
+        return result;
+      }
+    }
+    ++count;
+  }
+  if (done) *done = count;
+  return kOk;
+}
+
+// Puts back what ApplyKeys changed in the first `done` indexes.
+void UndoKeys(ADLList* list, long id, AObject* object, bool add, int done) {
+  for (ADLListIterator it(list); it && done > 0; it.Next(), --done) {
+    AIndex* index = IndexAt(it);
+    if (!index) break;
+    AString key;
+    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam))) continue;
+    if (index->Open()) continue;
+    if (add)
+      index->DeleteKey(Text(key), id);
+    else
+      index->AddKey(Text(key), id);
+    index->Close();
+  }
+}
+
+int Replace(ADLList* list, long oldId, AObject* oldObject, long newId, AObject* newObject) {
+  for (ADLListIterator it(list); it; it.Next()) {
+    AIndex* index = IndexAt(it);
+    if (!index) break;
+    int result = index->Open();
+    AString key;
+    if (!result && oldObject &&
+        oldObject->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0)
+      result = index->DeleteKey(Text(key), oldId);
+    AString newKey;
+    if (!result && newObject &&
+        newObject->CreateKey(&newKey, Text(index->KeyField), Text(index->KeyParam)) == 0)
+      result = index->AddKey(Text(newKey), newId);
+    int closed = index->Close();
+    if (!result) result = closed;
+    if (result) {
+      A_REPORT(A_MODULE, result);
+      return result;
+    }
+  }
+  return kOk;
+}
+
+AIndex* Find(ADLList* list, const char* name) {
+  for (ADLListIterator it(list); it; it.Next()) {
+    AIndex* index = IndexAt(it);
+    if (index && index->Name == (name ? name : "")) return index;
+  }
+  return nullptr;
+}
+
+bool Holds(ADLList* list, AIndex* index) {
+  for (ADLListIterator it(list); it; it.Next())
+    if (it.Current() == index) return true;
+  return false;
+}
+
+}  // namespace
+
+// --- File names and stored lists (ADWH)
+
+void ADWH::AdoptIndex(AIndex* index) {
+  std::string stored = index->File()->GetFileName() ? index->File()->GetFileName() : "";
+  indexNames_->stored[index] = stored;
+  index->File()->AttachTo(SafeIndexPath(stored, path_ ? path_->Val() : "").c_str(), 0);
+}
+
+void ADWH::ForgetIndex(AIndex* index) { indexNames_->stored.erase(index); }
+
+ADWH::IndexNames* ADWH::MakeIndexNames() { return new IndexNames; }
+void ADWH::FreeIndexNames(IndexNames* names) { delete names; }
+
+void ADWH::ForgetAllIndexes() {
+  for (ADLListIterator it(&publicIndexes_); it; it.Next())
+    ForgetIndex(dynamic_cast<AIndex*>(it.Current()));
+  publicIndexes_.RemoveAll();
+}
+
+int ADWH::PackIndexList(ADLList* list, AObjectPack* pack) {
+  // Packed with the names as they were given or read, then put back beside the file.
+  for (ADLListIterator it(list); it; it.Next()) {
+    AIndex* index = IndexAt(it);
+    if (!index || index->IsOpen()) continue;
+    auto stored = indexNames_->stored.find(index);
+    if (stored != indexNames_->stored.end()) index->File()->AttachTo(stored->second.c_str(), 0);
+  }
+  list->Pack(pack);
+  for (ADLListIterator it(list); it; it.Next()) {
+    AIndex* index = IndexAt(it);
+    if (index && !index->IsOpen() && indexNames_->stored.count(index)) AdoptIndex(index);
+  }
+  pack->SetPackClassId(kNoClass);
+  return kOk;
+}
+
+int ADWH::SaveIndexList(ADLList* list, uint32_t* block) {
+  AObjectPack pack;
+  PackIndexList(list, &pack);
+  std::unique_ptr<ABlockDescriptor> room(GetFreeDescriptor(pack.Size(), 0));
+  if (!room) {
+    A_REPORT(A_MODULE, kNoRoom);
+    SETLASTERROR(kNoRoom, "");
+    return kNoRoom;
+  }
+  room->Owner = kNoOwner;
+  if (int result = SaveDataBlock(room.get(), &pack)) {
+    A_REPORT(A_MODULE, result);
+    return result;
+  }
+  *block = room->Self;
+  return kOk;
+}
+
+int ADWH::LoadIndexList(ADLList* list, uint32_t block) {
+  if (!block) return kOk;
+  ABlockDescriptor descriptor;
+  descriptor.Self = block;
+  AObjectPack pack;
+  if (int result = LoadDataBlock(&descriptor, &pack)) return result;
+  pack.ResetRead();
+  ADLList read;
+  read.UnPack(&pack);
+  // Only index objects are kept; anything else in a hostile list is dropped.
+  while (read.Count()) {
+    ADLListIterator it(&read);
+    AObject* object = it.Current();
+    read.Remove(object, 0);
+    if (auto* index = dynamic_cast<AIndex*>(object)) {
+      list->Add(index);
+      AdoptIndex(index);
+    } else {
+      delete object;
+    }
+  }
+  if (!read.AObject::IsValid()) return kNotFound;
+  return kOk;
+}
+
+int ADWH::DeleteIndexFile(AIndex* index) {
+  const char* name = index->File()->GetFileName();
+  if (name && *name && AFile16::FileExists(name) && !AFile16::DeleteFile(name))
+    return AFile16::kCannotDelete;
+  return kOk;
+}
+
+// --- Public indexes
+
+int ADWH::LoadIndexes() { return LoadIndexList(&publicIndexes_, PublicIndexBlock); }
+
+int ADWH::SaveIndexes() {
+  if (int result = Usable(kNotOpen)) return result;
+  uint32_t block = 0;
+  if (int result = SaveIndexList(&publicIndexes_, &block)) return result;
+  PublicIndexBlock = block;
+  return SaveDWH(file_);
+}
+
+AIndex* ADWH::FindPublicIndex(const char* name) { return Find(&publicIndexes_, name); }
+
+int ADWH::AddPublicIndex(AIndex* index) {
+  if (!index) return kNotValid;
+  if (FindPublicIndex(Text(index->Name))) {
+    delete index;
+    SETLASTERROR(kIndexExists, "");
+    return kIndexExists;
+  }
+  publicIndexes_.Add(index);
+  AdoptIndex(index);
+  if (int result = index->CreateNew()) return result;
+  if (int result = SaveIndexes()) return result;
+  return PublicReindex(index);
+}
+
+int ADWH::RemovePublicIndex(AIndex* index) {
+  if (!index) return kNotFound;
+  if (index->IsOpen()) {
+    SETLASTERROR(kIndexOpen, "");
+    return kIndexOpen;
+  }
+  if (int result = DeleteIndexFile(index)) {
+    SETLASTERROR(result, "");
+    return result;
+  }
+  if (!Holds(&publicIndexes_, index)) {
+    SETLASTERROR(kNotFound, "");
+    return kNotFound;
+  }
+  publicIndexes_.Remove(index, 1);
+  ForgetIndex(index);
+  return SaveIndexes();
+}
+
+int ADWH::PublicReindex(AIndex* index) {
+  if (!index) return kIndexFailed;
+  int result = index->CreateNew();
+  if (!result) result = index->Open();
+  if (result) {
+    A_REPORT(A_MODULE, result);
+    return result;
+  }
+  for (ADWHIterator storages(this); storages && !result; storages.Next()) {
+    ADataStorage* storage = storages.Current();
+    for (AStorageIterator it(storage); it && !result; it.Next()) {
+      long id = it.Current();
+      std::unique_ptr<AObject> object(storage->GetAObject(id));
+      if (!object) {
+        result = kIndexFailed;
+        break;
+      }
+      AString key;
+      if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0)
+        result = index->AddKey(Text(key), id);
+    }
+  }
+  int closed = index->Close();
+  if (result) {
+    A_REPORT(A_MODULE, result);
+    return result;
+  }
+  if (closed) {
+    A_REPORT(A_MODULE, kIndexFailed);
+    return kIndexFailed;
+  }
+  return kOk;
+}
+
+// --- Private indexes
+
+int ADataStorage::LoadIndexes() {
+  if (!dwh_) return kNotValid;
+  return dwh_->LoadIndexList(&Indexes, IndexBlock);
+}
+
+int ADataStorage::SaveIndexes() {
+  if (!dwh_) return kNotValid;
+  uint32_t block = 0;
+  if (int result = dwh_->SaveIndexList(&Indexes, &block)) return result;
+  IndexBlock = block;
+  // Saved at once, so the file never names a list that lacks an index it holds.
+  return Update();
+}
+
+AIndex* ADataStorage::FindIndex(const char* name) { return Find(&Indexes, name); }
+
+int ADataStorage::AddIndex(AIndex* index) {
+  if (!index || !dwh_) return kNotValid;
+  if (FindIndex(Text(index->Name))) {
+    delete index;
+    SETLASTERROR(kIndexExists, "");
+    return kIndexExists;
+  }
+  Indexes.Add(index);
+  dwh_->AdoptIndex(index);
+  if (int result = index->CreateNew()) return result;
+  if (int result = SaveIndexes()) return result;
+  return Reindex(index);
+}
+
+int ADataStorage::RemoveIndex(AIndex* index) {
+  if (!index || !dwh_) return kNotFound;
+  if (index->IsOpen()) {
+    SETLASTERROR(kIndexOpen, "");
+    return kIndexOpen;
+  }
+  if (int result = dwh_->DeleteIndexFile(index)) {
+    SETLASTERROR(result, "");
+    return result;
+  }
+  if (!Holds(&Indexes, index)) {
+    SETLASTERROR(kNotFound, "");
+    return kNotFound;
+  }
+  Indexes.Remove(index, 1);
+  dwh_->ForgetIndex(index);
+  return SaveIndexes();
+}
+
+int ADataStorage::Reindex(AIndex* index) {
+  if (!index) return kIndexFailed;
+  int result = index->CreateNew();
+  if (!result) result = index->Open();
+  if (result) {
+    A_REPORT(A_MODULE, result);
+    return result;
+  }
+  for (AStorageIterator it(this); it && !result; it.Next()) {
+    long id = it.Current();
+    std::unique_ptr<AObject> object(GetAObject(id));
+    if (!object || id == 0 || static_cast<uint32_t>(id) == 0xFFFFFFFFu) {
+      result = kIndexFailed;
+      break;
+    }
+    AString key;
+    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0)
+      result = index->AddKey(Text(key), id);
+  }
+  int closed = index->Close();
+  if (result) {
+    A_REPORT(A_MODULE, result);
+    return result;
+  }
+  if (closed) {
+    A_REPORT(A_MODULE, kIndexFailed);
+    return kIndexFailed;
+  }
+  return kOk;
+}
+
+int ADataStorage::RemoveAllIndexes() {
+  while (Indexes.Count()) {
+    ADLListIterator it(&Indexes);
+    AObject* object = it.Current();
+    if (auto* index = dynamic_cast<AIndex*>(object)) {
+      index->Close();
+      if (dwh_) {
+        if (int result = dwh_->DeleteIndexFile(index)) SETLASTERROR(result, "");
+        dwh_->ForgetIndex(index);
+      }
+    }
+    Indexes.Remove(object, 1);
+  }
+  return kOk;
+}
+
+int ADataStorage::AddObjectToPublicIndexes(long id, AObject* object) {
+  if (!dwh_ || !object) return kOk;
+  return ApplyKeys(&dwh_->publicIndexes_, id, object, true, nullptr);
+}
+
+int ADataStorage::AddObjectToPrivateIndexes(long id, AObject* object) {
+  if (!object) return kOk;
+  return ApplyKeys(&Indexes, id, object, true, nullptr) ? kIndexFailed : kOk;
+}
+
+int ADataStorage::DeleteObjectFromPublicIndexes(long id, AObject* object) {
+  if (!dwh_ || !object) return kOk;
+  return ApplyKeys(&dwh_->publicIndexes_, id, object, false, nullptr);
+}
+
+int ADataStorage::DeleteObjectFromPrivateIndexes(long id, AObject* object) {
+  if (!object) return kOk;
+  return ApplyKeys(&Indexes, id, object, false, nullptr) ? kIndexFailed : kOk;
+}
+
+int ADataStorage::ReplaceObjectInPublicIndexes(long oldId, AObject* oldObject, long newId,
+                                               AObject* newObject) {
+  if (!dwh_) return kOk;
+  return Replace(&dwh_->publicIndexes_, oldId, oldObject, newId, newObject);
+}
+
+int ADataStorage::ReplaceObjectInPrivateIndexes(long oldId, AObject* oldObject, long newId,
+                                                AObject* newObject) {
+  return Replace(&Indexes, oldId, oldObject, newId, newObject) ? kIndexFailed : kOk;
+}
+
+// Takes the object's keys out of the public (when it goes to the trash) and private
+// indexes; on a failure, or when `undo` is called later, puts back what was taken.
+ADataStorage::KeysOut::KeysOut(ADataStorage* storage, long id, AObject* object, bool publicToo)
+    : storage_(storage), id_(id), object_(object) {
+  if (publicToo) {
+    result = ApplyKeys(&storage->dwh_->publicIndexes_, id, object, false, &public_);
+    if (result) {
+      Undo();
+      return;
+    }
+  }
+  result = ApplyKeys(&storage->Indexes, id, object, false, &private_);
+  if (result) Undo();
+}
+
+void ADataStorage::KeysOut::Undo() {
+  UndoKeys(&storage_->dwh_->publicIndexes_, id_, object_, false, public_);
+  UndoKeys(&storage_->Indexes, id_, object_, false, private_);
+  public_ = private_ = 0;
+}

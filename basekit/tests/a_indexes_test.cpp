@@ -1,0 +1,211 @@
+// Private and public indexes of the store kept in step with every object operation,
+// their stored lists, and index file names read from a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "DWH/a_dwh.h"
+#include "dwh_helpers.h"
+#include "platform_capture.h"
+#include "platform_faults.h"
+
+namespace {
+
+constexpr int kIdDoc = 3001;
+
+// A stored object keyed by its name for the key field "name".
+class Doc : public AObject {
+ public:
+  explicit Doc(const char* name = "") : name_(name) { SetClassId(kIdDoc); }
+  void Pack(APack* pack) const override { name_.Pack(pack); }
+  void UnPack(APack* pack) override { name_.UnPack(pack); }
+  int CreateKey(AString* key, const char* field, const char*) override {
+    if (std::string(field) != "name") return kNoKey;
+    *key = name_;
+    return 0;
+  }
+  AString name_;
+};
+
+AObject* DocMaker(AObjectPack* pack) {
+  if (pack->GetPackClassId() != kIdDoc) return nullptr;
+  auto* doc = new Doc;
+  doc->ObjectUnPack(pack);
+  return doc;
+}
+
+AIndex* NameIndex(const char* name, const char* file) {
+  auto* index = new AIndex(file, 1);
+  index->Name = name;
+  index->KeyField = "name";
+  return index;
+}
+
+// The (key, id) entries of an index in key order.
+std::vector<std::pair<std::string, long>> Entries(AIndex* index) {
+  std::vector<std::pair<std::string, long>> entries;
+  if (!index) return entries;
+  index->Open();
+  for (AIndexIterator it(index); it; it.Next()) entries.push_back({it.CurrentKey(), it.Current()});
+  index->Close();
+  return entries;
+}
+
+class IndexedStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REGISTEROBJECTMAKER(reinterpret_cast<void*>(&DocMaker));
+    for (const char* f : {"i.dwh", "FIRST.IDX", "B.IDX", "PUB.IDX", "SECOND.IDX", "evil.idx"})
+      RemoveFile(f);
+  }
+  void TearDown() override {
+    for (const char* f : {"i.dwh", "FIRST.IDX", "B.IDX", "PUB.IDX", "SECOND.IDX", "evil.idx"})
+      RemoveFile(f);
+    UNREGISTEROBJECTMAKER(reinterpret_cast<void*>(&DocMaker));
+  }
+  long Add(ADataStorage* s, const char* name) {
+    Doc doc(name);
+    return s->AddAObject(&doc);
+  }
+  ACapturePlatform capture;
+};
+
+using E = std::vector<std::pair<std::string, long>>;
+
+TEST_F(IndexedStoreTest, PrivateAndPublicIndexesFollowEveryOperation) {
+  ADWH dwh("i.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  ADataStorage* a = dwh.GetStorage(dwh.AddStorage("A"));
+  ADataStorage* b = dwh.GetStorage(dwh.AddStorage("B"));
+  long early = Add(a, "delta");
+  // An index added to a filled storage is filled at once; stored DOS paths end up beside.
+  ASSERT_EQ(a->AddIndex(NameIndex("First", "C:\\DOCS\\FIRST.IDX")), 0);
+  ASSERT_EQ(b->AddIndex(NameIndex("First", "B.IDX")), 0);
+  ASSERT_EQ(dwh.AddPublicIndex(NameIndex("All", "PUB.IDX")), 0);
+  EXPECT_EQ(a->AddIndex(NameIndex("First", "SECOND.IDX")), 12);
+  EXPECT_TRUE(AFile16::FileExists("FIRST.IDX"));
+  long x = Add(a, "alpha"), y = Add(a, "charlie"), z = Add(b, "bravo");
+  AIndex* ia = a->FindIndex("First");
+  AIndex* ib = b->FindIndex("First");
+  AIndex* all = dwh.FindPublicIndex("All");
+  EXPECT_EQ(Entries(ia), (E{{"alpha", x}, {"charlie", y}, {"delta", early}}));
+  EXPECT_EQ(Entries(all), (E{{"alpha", x}, {"bravo", z}, {"charlie", y}, {"delta", early}}));
+
+  Doc renamed("echo");
+  long moved = a->ReplaceObject(y, &renamed);
+  Doc bigger(std::string(3000, 'f').c_str());
+  long grown = a->ReplaceObject(x, &bigger);
+  ASSERT_NE(grown, x);
+  ASSERT_EQ(Entries(ia).size(), 3u);
+  EXPECT_EQ(Entries(ia)[2].second, grown);
+  EXPECT_EQ(Entries(ia)[0], (std::pair<std::string, long>{"delta", early}));
+  EXPECT_EQ(Entries(ia)[1], (std::pair<std::string, long>{"echo", moved}));
+
+  // Between storages the id stays: the public key stays, the private one moves.
+  ASSERT_EQ(a->MoveObject(early, b->Id), 0);
+  EXPECT_EQ(Entries(ib), (E{{"bravo", z}, {"delta", early}}));
+  EXPECT_EQ(Entries(ia).size(), 2u);
+  EXPECT_EQ(Entries(all).size(), 4u);
+  // Into the trash both go.
+  ASSERT_EQ(b->DeleteObject(z), 0);
+  EXPECT_EQ(Entries(ib), (E{{"delta", early}}));
+  EXPECT_EQ(Entries(all).size(), 3u);
+  // Removing all empties the private indexes and takes the public keys out.
+  ASSERT_EQ(a->RemoveAllObjects(), 0);
+  EXPECT_EQ(Entries(ia), E{});
+  EXPECT_EQ(Entries(all), (E{{"delta", early}}));
+  ASSERT_EQ(dwh.Close(), 0);
+
+  ADWH again("i.dwh");
+  ASSERT_EQ(again.Open(""), 0);
+  ADataStorage* rb = again.GetStorage("B");
+  ASSERT_NE(rb->FindIndex("First"), nullptr);
+  EXPECT_EQ(Entries(rb->FindIndex("First")), (E{{"delta", early}}));
+  ASSERT_NE(again.FindPublicIndex("All"), nullptr);
+  EXPECT_EQ(Entries(again.FindPublicIndex("All")), (E{{"delta", early}}));
+  // The stored list keeps the name as given.
+  std::vector<uint8_t> bytes = ReadWhole("i.dwh");
+  std::string stored = "C:\\DOCS\\FIRST.IDX";
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), stored.begin(), stored.end()), bytes.end());
+  EXPECT_EQ(again.GetStorage("A")->Reindex(again.GetStorage("A")->FindIndex("First")), 0);
+  EXPECT_EQ(again.PublicReindex(again.FindPublicIndex("All")), 0);
+  EXPECT_EQ(Entries(again.FindPublicIndex("All")), (E{{"delta", early}}));
+  // Removing the storage removes its index files.
+  ASSERT_EQ(again.GetStorage("A")->DeleteFromDWH(), 0);
+  EXPECT_FALSE(AFile16::FileExists("FIRST.IDX"));
+  AIndex* pub = again.FindPublicIndex("All");
+  ASSERT_EQ(again.RemovePublicIndex(pub), 0);
+  EXPECT_FALSE(AFile16::FileExists("PUB.IDX"));
+  EXPECT_EQ(again.Close(), 0);
+}
+
+TEST_F(IndexedStoreTest, ARefusedDeletePutsBackTheKeysItTookOut) {
+  ADWH dwh("i.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  ADataStorage* a = dwh.GetStorage(dwh.AddStorage("A"));
+  ASSERT_EQ(a->AddIndex(NameIndex("First", "FIRST.IDX")), 0);
+  ASSERT_EQ(a->AddIndex(NameIndex("Second", "SECOND.IDX")), 0);
+  ASSERT_EQ(dwh.AddPublicIndex(NameIndex("All", "PUB.IDX")), 0);
+  long x = Add(a, "kilo");
+  // The key goes missing from the index met last, so the others were changed first.
+  AIndex* last = nullptr;
+  for (ADLListIterator it(&a->Indexes); it; it.Next()) last = static_cast<AIndex*>(it.Current());
+  ASSERT_EQ(last->Open(), 0);
+  ASSERT_EQ(last->DeleteKey("kilo", x), 0);
+  ASSERT_EQ(last->Close(), 0);
+  EXPECT_EQ(a->DeleteObject(x), 1);
+  EXPECT_EQ(Walk(a), (std::vector<long>{x}));
+  for (const char* name : {"First", "Second"}) {
+    AIndex* index = a->FindIndex(name);
+    EXPECT_EQ(Entries(index).size(), index == last ? 0u : 1u) << name;
+  }
+  EXPECT_EQ(Entries(dwh.FindPublicIndex("All")), (E{{"kilo", x}}));
+  // A replace whose index step fails keeps the new object and says so.
+  Doc other("lima");
+  EXPECT_EQ(a->ReplaceObject(x, &other), x);
+  EXPECT_EQ(GETLASTERRORCODE(), 1);
+  EXPECT_EQ(dwh.Close(), 0);
+}
+
+TEST_F(IndexedStoreTest, IndexFileNamesFromAFileStayBesideIt) {
+  struct Case {
+    const char* stored;
+    bool opens;
+    const char* used;
+  } cases[] = {{"..\\..\\evil.idx", true, "evil.idx"},
+               {"/etc/evil.idx", true, "evil.idx"},
+               {"D:evil.idx", true, "evil.idx"},
+               {"..", false, ""},
+               {"dir\\.", false, ""},
+               {"", false, ""}};
+  for (const Case& c : cases) {
+    RemoveFile("i.dwh");
+    ADWH dwh("i.dwh");
+    ASSERT_EQ(dwh.Open(""), 0);
+    ADataStorage* a = dwh.GetStorage(dwh.AddStorage("A"));
+    int result = a->AddIndex(NameIndex("First", c.stored));
+    EXPECT_EQ(result == 0, c.opens) << c.stored;
+    AIndex* index = a->FindIndex("First");
+    ASSERT_NE(index, nullptr);
+    EXPECT_STREQ(index->File()->GetFileName(), c.used) << c.stored;
+    if (c.opens) {
+      EXPECT_TRUE(AFile16::FileExists(c.used)) << c.stored;
+    }
+    EXPECT_EQ(dwh.Close(), 0);
+    ADWH again("i.dwh");
+    ASSERT_EQ(again.Open(""), 0);
+    AIndex* read = again.GetStorage("A")->FindIndex("First");
+    if (c.opens) {
+      ASSERT_NE(read, nullptr) << c.stored;
+      EXPECT_STREQ(read->File()->GetFileName(), c.used) << c.stored;
+      EXPECT_EQ(read->Open(), 0);
+      EXPECT_EQ(read->Close(), 0);
+    } else {
+      EXPECT_EQ(read, nullptr) << "an index whose file could not be made is not stored";
+    }
+    EXPECT_EQ(again.Close(), 0);
+    RemoveFile("evil.idx");
+  }
+}
+
+}  // namespace
