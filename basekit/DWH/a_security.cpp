@@ -95,7 +95,9 @@ int ADWH::SetSecurity(KeyInfo* key) {
   std::string copy = std::string(path_->Val()) + "~";
   KeyInfo oldKey(Key);
   uint32_t oldFlags = Flags;
+  AFile16* open = nullptr;  // the copy while it is open: Windows deletes no open file
   auto fail = [&](int result) {
+    if (open) open->Close();
     Key = oldKey;
     Flags = oldFlags;
     AFile16::DeleteFile(copy.c_str());
@@ -106,6 +108,7 @@ int ADWH::SetSecurity(KeyInfo* key) {
   {
     AFile16 out(copy.c_str(), 0);
     if (out.Open()) return fail(kCannotOpen);
+    open = &out;
     for (uint32_t id : ids) {
       int result = ReEncryptIn(&out, &oldKey, key, id);
       if (result && result != kDamagedBlock) return fail(result);
@@ -116,6 +119,7 @@ int ADWH::SetSecurity(KeyInfo* key) {
     else
       Flags &= ~kFlagEnciphered;
     if (int result = SaveDWH(&out)) return fail(result);
+    open = nullptr;
     if (out.Close()) return fail(kCannotClose);
   }
   // The one step that makes the new key the file's.
