@@ -81,13 +81,14 @@ long FileSize(const char* name) {
   return size;
 }
 
-void Store(const Data& data, double times[3], long& sum) {
+// False when the new file cannot be made, as without the library key setting.
+bool Store(const Data& data, double times[3], long& sum) {
   std::remove("bench.dwh");
   std::remove("FIRST.IDX");
   {
     ADWH dwh("bench.dwh");
-    dwh.Open("");
-    ADataStorage* s = dwh.GetStorage(dwh.AddStorage("Folder"));
+    ADataStorage* s = dwh.Open("") == 0 ? dwh.GetStorage(dwh.AddStorage("Folder")) : nullptr;
+    if (!s) return false;
     auto* index = new AIndex("FIRST.IDX", 1);
     index->Name = "First";
     index->KeyField = "name";
@@ -130,6 +131,7 @@ void Store(const Data& data, double times[3], long& sum) {
   }
   times[2] = Seconds(start);
   dwh.Close();
+  return true;
 }
 
 void Sqlite(const Data& data, double times[3], long& sum) {
@@ -195,7 +197,10 @@ void BM_StoreBesideSqlite(benchmark::State& state) {
   double store[3] = {}, sqlite[3] = {};
   long sum = 0;
   for (auto _ : state) {
-    Store(data, store, sum);
+    if (!Store(data, store, sum)) {
+      state.SkipWithError("the store file could not be made; is PapyrixLibraryKey set?");
+      return;
+    }
     Sqlite(data, sqlite, sum);
   }
   benchmark::DoNotOptimize(sum);
