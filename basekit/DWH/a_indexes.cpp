@@ -34,6 +34,36 @@ std::string SafeIndexPath(const std::string& stored, const char* storagePath) {
 
 AIndex* IndexAt(ADLListIterator& it) { return dynamic_cast<AIndex*>(it.Current()); }
 
+// Empties and opens an index for a rebuild: 0, or the failure, reported.
+int BeginRebuild(AIndex* index) {
+  int result = index->CreateNew();
+  if (!result) result = index->Open();
+  if (result) A_REPORT(A_MODULE, result);
+  return result;
+}
+
+// Adds the key of every object of the storage to the open index: 0, or the failure.
+int AddObjectKeys(ADataStorage* storage, AIndex* index) {
+  int result = 0;
+  for (AStorageIterator it(storage); it && !result; it.Next()) {
+    long id = it.Current();
+    std::unique_ptr<AObject> object(storage->GetAObject(id));
+    if (!object || id == 0 || static_cast<uint32_t>(id) == 0xFFFFFFFFu) return kIndexFailed;
+    AString key;
+    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0)
+      result = index->AddKey(Text(key), id);
+  }
+  return result;
+}
+
+// Closes a rebuilt index: the rebuild's failure, else the close's, reported.
+int EndRebuild(AIndex* index, int result) {
+  int closed = index->Close();
+  if (!result && closed) result = kIndexFailed;
+  if (result) A_REPORT(A_MODULE, result);
+  return result;
+}
+
 // Adds (add) or deletes the object's key in each index of the list, in list order, up to
 // the first failure, whose code is returned; `done` counts the indexes changed.
 int ApplyKeys(ADLList* list, long id, AObject* object, bool add, int* done) {
@@ -249,36 +279,11 @@ int ADWH::RemovePublicIndex(AIndex* index) {
 
 int ADWH::PublicReindex(AIndex* index) {
   if (!index) return kIndexFailed;
-  int result = index->CreateNew();
-  if (!result) result = index->Open();
-  if (result) {
-    A_REPORT(A_MODULE, result);
-    return result;
-  }
-  for (ADWHIterator storages(this); storages && !result; storages.Next()) {
-    ADataStorage* storage = storages.Current();
-    for (AStorageIterator it(storage); it && !result; it.Next()) {
-      long id = it.Current();
-      std::unique_ptr<AObject> object(storage->GetAObject(id));
-      if (!object) {
-        result = kIndexFailed;
-        break;
-      }
-      AString key;
-      if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0)
-        result = index->AddKey(Text(key), id);
-    }
-  }
-  int closed = index->Close();
-  if (result) {
-    A_REPORT(A_MODULE, result);
-    return result;
-  }
-  if (closed) {
-    A_REPORT(A_MODULE, kIndexFailed);
-    return kIndexFailed;
-  }
-  return kOk;
+  int result = BeginRebuild(index);
+  if (result) return result;
+  for (ADWHIterator storages(this); storages && !result; storages.Next())
+    result = AddObjectKeys(storages.Current(), index);
+  return EndRebuild(index, result);
 }
 
 // --- Private indexes
@@ -334,33 +339,8 @@ int ADataStorage::RemoveIndex(AIndex* index) {
 
 int ADataStorage::Reindex(AIndex* index) {
   if (!index) return kIndexFailed;
-  int result = index->CreateNew();
-  if (!result) result = index->Open();
-  if (result) {
-    A_REPORT(A_MODULE, result);
-    return result;
-  }
-  for (AStorageIterator it(this); it && !result; it.Next()) {
-    long id = it.Current();
-    std::unique_ptr<AObject> object(GetAObject(id));
-    if (!object || id == 0 || static_cast<uint32_t>(id) == 0xFFFFFFFFu) {
-      result = kIndexFailed;
-      break;
-    }
-    AString key;
-    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0)
-      result = index->AddKey(Text(key), id);
-  }
-  int closed = index->Close();
-  if (result) {
-    A_REPORT(A_MODULE, result);
-    return result;
-  }
-  if (closed) {
-    A_REPORT(A_MODULE, kIndexFailed);
-    return kIndexFailed;
-  }
-  return kOk;
+  if (int result = BeginRebuild(index)) return result;
+  return EndRebuild(index, AddObjectKeys(this, index));
 }
 
 int ADataStorage::RemoveAllIndexes() {
