@@ -143,24 +143,6 @@ bool Parse(const std::vector<std::string>& args, std::string_view allowed, std::
 
 }  // namespace
 
-bool PlainName(std::string_view name) {
-  if (name.empty() || name.size() > 255) return false;
-  for (unsigned char c : name)
-    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
-  if (name == "." || name == "..") return false;
-  if (name.back() == '.' || name.back() == ' ') return false;
-  std::string base(name.substr(0, name.find('.')));
-  while (!base.empty() && base.back() == ' ') base.pop_back();
-  for (char& c : base) c = Upper(c);
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
-  for (const char* d : kDevices)
-    if (base == d) return false;
-  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
-      base[3] <= '9')
-    return false;
-  return true;
-}
-
 std::vector<uint8_t> PackOne(std::string_view name, std::span<const uint8_t> data, DosStamp stamp) {
   std::vector<uint8_t> out;
   if (data.size() > 0xFFFFFFFEu || name.size() > 0xFFFF) return out;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "plainname.h"
+
 namespace arc {
 
 constexpr uint32_t kLocalSig = 0x04034b50;
@@ -41,10 +43,6 @@ struct DosStamp {
   uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
   uint16_t date = 0x21;  // (year - 1980) << 9 | month << 5 | day
 };
-
-// Whether a name is one plain file name: no separators, ":", wildcards, control bytes,
-// no "." or "..", no trailing dot or blank, no device name such as CON or LPT1.
-bool PlainName(std::string_view name);
 
 // An archive holding data under name (UTF-8); empty when data exceeds 4 GB.
 std::vector<uint8_t> PackOne(std::string_view name, std::span<const uint8_t> data, DosStamp stamp);

@@ -1,0 +1,28 @@
+#include "plainname.h"
+
+#include <cstring>
+#include <string>
+
+namespace arc {
+
+bool PlainName(std::string_view name) {
+  if (name.empty() || name.size() > 255) return false;
+  for (unsigned char c : name)
+    if (c < 0x20 || c == 0x7F || std::strchr("\\/:*?\"<>|", c)) return false;
+  if (name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  // Windows takes a device name whatever follows its first dot, blanks before it too.
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+  for (const char* d : kDevices)
+    if (base == d) return false;
+  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
+      base[3] <= '9')
+    return false;
+  return true;
+}
+
+}  // namespace arc
