@@ -5,7 +5,10 @@
 #include "a_pack.h"
 #include "scriptkit.h"
 #include "vdecor.h"
+#include "vframe.h"
 #include "vgeom.h"
+#include "vline.h"
+#include "vroute.h"
 
 extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
   if (!pack) return nullptr;
@@ -14,6 +17,10 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdPoint: object.reset(new VPoint); break;
     case kIdRect: object.reset(new VRect); break;
     case kIdDecoration: object.reset(new VDecoration); break;
+    case kIdFrameDecoration: object.reset(new VFrameDecoration); break;
+    case kIdLineDecoration: object.reset(new VLineDecoration); break;
+    case kIdRoutePoint: object.reset(new VRoutePoint); break;
+    case kIdElemReference: object.reset(new VElemReference); break;
     case kIdEventScript: object.reset(new VEventScript); break;
     case kIdESRef: object.reset(new VESRef); break;
     default: return nullptr;  // 1006, 1007 and ids whose classes are not in this library

@@ -5,3 +5,11 @@
 int HitTestDecoration(VDecoration&, int, int) { return 0; }
 
 int VDecoration::Contains(TPoint&) { return 0; }
+
+// The frame and line kinds keep their records natively; drawing is the Windows build's.
+#include "vframe.h"
+#include "vline.h"
+
+void VFrameDecoration::Draw(TDC&, VPoint*) {}
+
+void VLineDecoration::Draw(TDC&, VPoint*) {}
