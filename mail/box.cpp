@@ -22,8 +22,24 @@ char* Copy(const std::string& text) {
   return copy;
 }
 
+// Collects a record's bytes in memory, little-endian like the streams, for the
+// callers that write a record in one piece and can cut a failed write back.
+struct ByteSink {
+  std::string bytes;
+  ByteSink& operator<<(uint8_t v) { bytes += static_cast<char>(v); return *this; }
+  ByteSink& operator<<(uint16_t v) { return *this << static_cast<uint8_t>(v) << static_cast<uint8_t>(v >> 8); }
+  ByteSink& operator<<(uint32_t v) {
+    return *this << static_cast<uint16_t>(v) << static_cast<uint16_t>(v >> 16);
+  }
+  ByteSink& operator<<(int32_t v) { return *this << static_cast<uint32_t>(v); }
+  void WriteBytes(const void* data, size_t count) {
+    bytes.append(static_cast<const char*>(data), count);
+  }
+};
+
 // Writes a terminated field blank-padded to width, without its terminator.
-void WritePadded(TFOstream& out, const char* field, size_t width) {
+template <class Out>
+void WritePadded(Out& out, const char* field, size_t width) {
   char bytes[16];
   size_t length = strnlen(field, width);
   std::memcpy(bytes, field, length);
@@ -45,7 +61,8 @@ void SetPadded(char (&field)[N], std::string_view text, size_t width) {
   field[width] = '\0';
 }
 
-void WriteStamp(TFOstream& out, const EmDate& stamp) {
+template <class Out>
+void WriteStamp(Out& out, const EmDate& stamp) {
   out << stamp.day << stamp.month << stamp.year << stamp.hour << stamp.minute << stamp.second;
 }
 
@@ -92,11 +109,22 @@ size_t MailBox::DiskSize() const {
   return size;
 }
 
-uint16_t WriteUserBox(TFOstream& out, const UserBox& record) {
+template <class Out>
+void PutUserBox(Out& out, const UserBox& record) {
   out << record.kind << record.stampLength;
   WriteStamp(out, record.stamp);
   out << record.position << record.status;
+}
+
+uint16_t WriteUserBox(TFOstream& out, const UserBox& record) {
+  PutUserBox(out, record);
   return out.Status();
+}
+
+std::string UserBoxBytes(const UserBox& record) {
+  ByteSink sink;
+  PutUserBox(sink, record);
+  return sink.bytes;
 }
 
 bool ReadUserBox(TFIstream& in, UserBox* record) {
@@ -106,7 +134,8 @@ bool ReadUserBox(TFIstream& in, UserBox* record) {
   return in.Status() == kStreamGood;
 }
 
-uint16_t WriteMailBox(TFOstream& out, const MailBox& record) {
+template <class Out>
+void PutMailBox(Out& out, const MailBox& record) {
   size_t files = std::min(record.files.size(), kMost16);
   size_t addresses = std::min(record.addresses.size(), kMost16);
   size_t externals = std::min(record.externals.size(), kMost16);
@@ -145,7 +174,17 @@ uint16_t WriteMailBox(TFOstream& out, const MailBox& record) {
     out << static_cast<uint8_t>(text + kExternalMin) << external.reference;
     out.WriteBytes(external.text.data(), text);
   }
+}
+
+uint16_t WriteMailBox(TFOstream& out, const MailBox& record) {
+  PutMailBox(out, record);
   return out.Status();
+}
+
+std::string MailBoxBytes(const MailBox& record) {
+  ByteSink sink;
+  PutMailBox(sink, record);
+  return sink.bytes;
 }
 
 bool ReadMailBox(TFIstream& in, MailBox* record) {

@@ -64,6 +64,9 @@ struct Q7ML_API MailBox {
 // Writers: the stream's status after the record (0 when it was taken).
 Q7ML_API uint16_t WriteUserBox(TFOstream& out, const UserBox& record);
 Q7ML_API uint16_t WriteMailBox(TFOstream& out, const MailBox& record);
+// The bytes the writers above put on disk.
+Q7ML_API std::string UserBoxBytes(const UserBox& record);
+Q7ML_API std::string MailBoxBytes(const MailBox& record);
 // Reads 13 bytes as they stand; false when the stream ran out or failed.
 Q7ML_API bool ReadUserBox(TFIstream& in, UserBox* record);
 // Reads and checks one stored envelope. On a refusal the record is cleared (kind

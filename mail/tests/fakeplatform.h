@@ -2,6 +2,7 @@
 // A platform for tests: the real files, a clock that moves only when waited on,
 // scripted message-box answers, a captured debug list and a fixed local date.
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class FakePlatform : public q7::Platform {
     if (openHook) return openHook(path, mode, share, error);
     return real.Open(path, mode, share, error);
   }
-  void Close(std::FILE* file) override { real.Close(file); }
+  void Close(std::FILE* file) override;
   bool Remove(const std::string& path) override { return real.Remove(path); }
   bool Rename(const std::string& from, const std::string& to) override {
     return real.Rename(from, to);
@@ -77,7 +78,13 @@ class FakePlatform : public q7::Platform {
     if (removeHeldHook) return removeHeldHook(file);
     return real.RemoveHeld(file);
   }
-  bool Truncate(std::FILE* file, int64_t size) override { return real.Truncate(file, size); }
+  bool Truncate(std::FILE* file, int64_t size) override;
+
+  // Opens the real file, but lets only `allowed` more bytes be written to it; then
+  // every write fails as on a full disk. (On Windows no byte is taken.) For openHook.
+  std::FILE* OpenFilling(const std::string& path, const char* mode, int share, int* error,
+                         size_t allowed);
+  std::map<std::FILE*, std::FILE*> filling;  // the file handed out -> the real one
 
   // When set, WIN.INI is this profile file instead of the system's.
   std::string winIni;
@@ -99,9 +106,12 @@ class FakePlatform : public q7::Platform {
     intptr_t lParam;
   };
   std::vector<Sent> sent;  // every message, then passed on
+  // When set, answers the messages in place of the windows.
+  std::function<intptr_t(const Sent&)> answer;
   intptr_t SendToWindow(void* window, unsigned message, uintptr_t wParam,
                         intptr_t lParam) override {
     sent.push_back({window, message, wParam, lParam});
+    if (answer) return answer(sent.back());
     return real.SendToWindow(window, message, wParam, lParam);
   }
   std::vector<std::string> windowClasses;  // present besides the real windows
