@@ -10,9 +10,10 @@ kd_build
 kd_build_fuzz
 kd_build_bench
 
-trap 'kd_stop_wine; kd_stop_display' EXIT
+trap 'kd_stop_wine; kd_stop_printer; kd_stop_display' EXIT
 trap 'exit 130' INT TERM
 kd_start_display
+kd_start_printer
 kd_start_wine
 kd_write_settings "$KD_WINEPREFIX"
 

@@ -4,7 +4,7 @@ KD_ROOT=$(pwd)
 KD_BUILD=${KD_BUILD:-$KD_ROOT/build}
 KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
-             zlib1g-dev libz-mingw-w64-dev)
+             zlib1g-dev libz-mingw-w64-dev cups-daemon cups-client)
 
 # The library key of basekit (8 lower-case Latin letters), written as a setting for the tests
 # and the programs: natively the environment, on Windows WIN.INI [Q7Papyrix] of the prefix.
@@ -78,6 +78,37 @@ kd_start_display() {
 kd_stop_display() {
   [ -n "${KD_XVFB_PID:-}" ] && kill "$KD_XVFB_PID" 2>/dev/null && wait "$KD_XVFB_PID" 2>/dev/null
   KD_XVFB_PID=
+}
+
+# Starts a private CUPS server with one raw queue for this shell and exports CUPS_SERVER:
+# Wine lists the queue as a printer, so tests get real printer contexts. Their jobs go to
+# files named in the job's document info and never reach the queue. kd_stop_printer ends it.
+kd_start_printer() {
+  KD_CUPS_DIR=$(mktemp -d /tmp/kd-cups.XXXXXX) || kd_fail "no folder for the print queue"
+  local d=$KD_CUPS_DIR
+  mkdir -p "$d/spool" "$d/cache" "$d/state" "$d/tmp" "$d/log"
+  chmod 777 "$d/spool" "$d/tmp"
+  printf '%s\n' "Listen $d/cups.sock" "FileDevice Yes" "Browsing No" "WebInterface No" \
+    "LogLevel warn" "<Location />" "  Order allow,deny" "  Allow all" "</Location>" >"$d/cupsd.conf"
+  printf '%s\n' "ServerRoot $d" "StateDir $d/state" "CacheDir $d/cache" "RequestRoot $d/spool" \
+    "TempDir $d/tmp" "ErrorLog $d/log/error_log" "AccessLog $d/log/access_log" \
+    "PageLog $d/log/page_log" >"$d/cups-files.conf"
+  /usr/sbin/cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null >"$d/log/stdout" 2>&1 &
+  KD_CUPS_PID=$!
+  export CUPS_SERVER=$d/cups.sock
+  local i
+  for i in $(seq 50); do
+    lpstat -r >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  lpadmin -p KDPrinter -E -v file:///dev/null -m raw >/dev/null 2>&1 ||
+    kd_fail "the print queue could not be made (log: $d/log)"
+}
+
+kd_stop_printer() {
+  [ -n "${KD_CUPS_PID:-}" ] && kill "$KD_CUPS_PID" 2>/dev/null && wait "$KD_CUPS_PID" 2>/dev/null
+  [ -n "${KD_CUPS_DIR:-}" ] && rm -rf "$KD_CUPS_DIR"
+  KD_CUPS_PID= KD_CUPS_DIR=
 }
 
 # Makes the Windows build's prefix once and starts its Wine server persistently.
