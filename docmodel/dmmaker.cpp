@@ -6,8 +6,10 @@
 #include "scriptkit.h"
 #include "vdecor.h"
 #include "vframe.h"
+#include "vform.h"
 #include "vgeom.h"
 #include "vline.h"
+#include "vpage.h"
 #include "vroute.h"
 
 extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
@@ -21,6 +23,9 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdLineDecoration: object.reset(new VLineDecoration); break;
     case kIdRoutePoint: object.reset(new VRoutePoint); break;
     case kIdElemReference: object.reset(new VElemReference); break;
+    case kIdFormInfo: object.reset(new VFormInfo); break;
+    case kIdFormPage: object.reset(new VFormPage); break;
+    case kIdDocElemInfo: object.reset(new VDocElemInfo); break;
     case kIdEventScript: object.reset(new VEventScript); break;
     case kIdESRef: object.reset(new VESRef); break;
     default: return nullptr;  // 1006, 1007 and ids whose classes are not in this library

@@ -5,6 +5,7 @@
 
 #include "a_pack.h"
 #include "a_str.h"
+#include "a_vector.h"
 
 namespace dm {
 
@@ -28,6 +29,34 @@ inline bool ReadString(APack* pack, AString& text) {
   if (!pack) return false;
   text.UnPack(pack);
   return text.IsValid();
+}
+
+}  // namespace dm
+
+namespace dm {
+
+// Drops the items of `list` that are not T (an item of another class in a stored list);
+// false when there were any.
+template <class T>
+bool KeepOnly(AVector& list) {
+  bool clean = true;
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    if (!dynamic_cast<T*>(list[static_cast<short>(i)])) {
+      list.Remove(static_cast<short>(i));
+      clean = false;
+    }
+  }
+  return clean;
+}
+
+// Reads a stored list whose items must all be T; false when the list was cut short.
+// Items of another class are dropped, also from a list cut short, so that the list never
+// holds a foreign item; `clean` turns false when there were any.
+template <class T>
+bool ReadList(APack* pack, AVector& list, bool& clean) {
+  list.UnPack(pack);
+  if (!KeepOnly<T>(list)) clean = false;
+  return list.IsValid() != 0;
 }
 
 }  // namespace dm

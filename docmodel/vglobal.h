@@ -27,6 +27,8 @@ class TFont;
 class TModule;
 class TWindow;
 
+// The format version that forms and settings are written with.
+inline constexpr char kModelVersion[] = "1.50";
 inline constexpr int kSettingsTag = 0x474C;
 inline constexpr int kFormTag = 0x464F;
 inline constexpr int kDocumentTag = 0x444F;

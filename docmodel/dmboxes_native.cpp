@@ -1,0 +1,10 @@
+// Natively a mark-up box is the platform's plain box, mark-up and all.
+#include "dmboxes.h"
+#include "platform.h"
+
+namespace dmsys {
+int MarkupBox(const char* text, const char* caption, unsigned) {
+  APlatform::Current().ShowMessage(text, caption);
+  return kBoxAnswerOk;
+}
+}  // namespace dmsys
