@@ -14,9 +14,6 @@ int32_t VFormPage::Instances = 0;
 
 namespace {
 
-// The frame style of a new field: none.
-constexpr uint16_t kNoFrame = 5;
-
 // Script property names are Latin words compared without regard to letter case.
 bool SameWord(const char* a, const char* b) {
   if (!a || !b) return false;
@@ -60,7 +57,7 @@ VDocElemInfo::VDocElemInfo()
     : Kind(kElemNone), FontCache(nullptr), BkColor(0xFFFFFF), TextColor(0), BkBrush(nullptr),
       Flags(kElemVisible | kElemExtra) {
   classId = kIdDocElemInfo;
-  Frame.Style = kNoFrame;
+  Frame.Style = kFrameNone;
   ClearFont(LogFont);
   if (VGlobal* settings = GETGLOBAL()) LogFont = settings->DefaultLogFont;
   ++Instances;

@@ -12,6 +12,8 @@
 #include "platform_capture.h"
 #include "scriptkit.h"
 #include "vglobal.h"
+#include "vframe.h"
+#include "vline.h"
 #include "vlink.h"
 #include "vroute.h"
 
@@ -112,6 +114,47 @@ TEST_F(FormTest, StreamByteForByte) {
   EXPECT_EQ(back->PageCount(), 1);
   EXPECT_EQ(back->OpenElems.Count(), 0);
   EXPECT_EQ(Packed(*back), expected);
+}
+
+TEST_F(FormTest, AWholeFormRebuildsToTheSameBytes) {
+  VFormInfo form;
+  form.Name = "Invoice";
+  form.Description = "two pages";
+  form.AddDecor(new VFrameDecoration(10, 20, 100, 50, kFrameShadow, 2, 0x00FF00));
+  form.AddDecor(new VLineDecoration(5, 5, 200, 80, 3, kLineHorizontal | kLineDouble));
+  auto* amount = Field("amount", 10, 20, 90, 18);
+  amount->Address = PKAddress("boss@host");
+  amount->WriteAccess.Add("Clerk", "clerk@host");
+  amount->CopyList = PKAddress("archive@host");
+  amount->Frame.Style = kFrameSunken;
+  amount->Scripts.Add(new VEventScript(3, "beep"));
+  amount->HelpText = "sum";
+  form.AddElem(amount);
+  form.AddNewPage();
+  form.CurrentPage = 1;
+  form.AddElem(Field("notes", 0, 0, 300, 100));
+  auto* point = new VRoutePoint("amount");
+  point->Amount = 2;
+  point->PointFlags = VRoutePoint::kHours;
+  form.Route.Add(point);
+  form.Route.Add(new VRoutePoint("notes"));
+  form.Address = PKAddress("office@host");
+  form.Scripts.Add(new VEventScript(1, "dim total"));
+  form.Scripts.Add(new VEventScript(5, "total = 0"));
+
+  const Bytes first = Packed(form);
+  auto back = Read(first);
+  ASSERT_TRUE(back->IsValid());
+  EXPECT_TRUE(capture.boxes.empty());
+  EXPECT_EQ(back->PageCount(), 2);
+  EXPECT_EQ(back->CurrentPage, 1);
+  ASSERT_EQ(back->Page(0)->DecorCount(), 2);
+  EXPECT_EQ(back->Page(0)->Decor(0)->GetKind(), kDecorFrame);
+  EXPECT_EQ(back->Page(0)->Decor(1)->GetKind(), kDecorLine);
+  EXPECT_EQ(back->FindElem("amount", 0)->Frame.Style, kFrameSunken);
+  EXPECT_EQ(back->Route.Count(), 2);
+  EXPECT_EQ(back->Scripts.Count(), 2);
+  EXPECT_EQ(Packed(*back), first);
 }
 
 TEST_F(FormTest, TheMakerRebuildsAFormFromItsPack) {
