@@ -97,20 +97,7 @@ std::string StoredPath(const char* storedName) {
   return JoinPath(Settings().localMailFileDir, storedName);
 }
 
-// A private folder under the local WORK for staging one file; empty when none. Making
-// the directory is the reservation: a name another caller made first is passed over.
-std::string MakeStage() {
-  std::string work = JoinPath(Settings().localMailDir, "WORK");
-  if (MakeDirectoryTree(work) != 0) return {};
-  static uint32_t next = 0;
-  for (int attempt = 0; attempt < 1000; ++attempt) {
-    char name[16];
-    std::snprintf(name, sizeof name, "P%06u", static_cast<unsigned>(next++ % 1000000));
-    std::string stage = JoinPath(work, name);
-    if (Sys().MakeDirectory(stage)) return stage;
-  }
-  return {};
-}
+std::string MakeStage() { return MakePrivateFolder(JoinPath(Settings().localMailDir, "WORK"), 'P'); }
 
 struct Change {
   EmFileItem* item;
@@ -164,6 +151,18 @@ bool PackItem(EmFileItem* item, const std::string& source, Change& change) {
 }
 
 }  // namespace
+
+std::string MakePrivateFolder(const std::string& parent, char letter) {
+  if (MakeDirectoryTree(parent) != 0) return {};
+  static uint32_t next = 0;
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%06u", letter, static_cast<unsigned>(next++ % 1000000));
+    std::string folder = JoinPath(parent, name);
+    if (Sys().MakeDirectory(folder)) return folder;
+  }
+  return {};
+}
 
 void ResetMailFileCounters() {
   for (Counter& c : counters) c = Counter{};

@@ -18,6 +18,10 @@ inline constexpr int kMailFileCreateFailures = 21;
 // digits, when given, receives 7 bytes: the 6 digits and a terminator ("999999" on
 // failure). False when no name could be taken.
 Q7ML_API bool NewMailFile(bool local, std::string& path, char* digits);
+// A new folder of its own under parent (made when missing), named letter + 6 digits;
+// empty when none can be made. Making the folder is the reservation, so a name that
+// another process made first is passed over.
+Q7ML_API std::string MakePrivateFolder(const std::string& parent, char letter);
 // Forgets the numbers seen, as at load.
 Q7ML_API void ResetMailFileCounters();
 

@@ -188,4 +188,18 @@ Q7ML_API int16_t EMLGetConnectionType();
 // The user's address NAME.HOST, cut to length - 1 and terminated; 0. A length of
 // 0 writes nothing.
 Q7ML_API int16_t EMLWhoAmI(char* buffer, uint16_t length);
+
+// ---- Receiving ----------------------------------------------------------------
+// Sends UWM_EML_HEADER once per envelope of the box that the box code selects, each a
+// header the window then owns (freed with EMLFreeEnvelope; a result of 0 stops the
+// listing), and then once with lParam 0. closeFiles: the box files are closed while
+// the window handles a header. 0 listed, 1 not (the box files do not open).
+Q7ML_API int16_t EMLGetEnvelopeHeader(int16_t handle, uint16_t box, uint16_t closeFiles);
+// Fetches the envelope of a header into the session's directory and hands it to the
+// window with UWM_EML_RECEIVED (a result of exactly 1 accepts it); a receipt header
+// (box 3) is handed over with status 32. The header is not changed. 0 done, 1 not.
+Q7ML_API int16_t EMLReceiveEnvelope(int16_t handle, const EmEnvelope* header);
+// Action 1: refuses an envelope of box 1 (the window gets UWM_EML_STATUS), closes a
+// receipt of box 3, or removes a local copy. Other actions fail. 0 done, 1 not.
+Q7ML_API int16_t EMLCHStatEnvelope(int16_t handle, const EmEnvelope* envelope, int16_t action);
 }
