@@ -209,6 +209,9 @@ int CopyFile(const std::string& destination, const std::string& source) {
     CopyFailed("DestFile", text);
     return -2;
   }
+  // The block below is the only buffer: each block is one read and one write.
+  std::setvbuf(in, nullptr, _IONBF, 0);
+  std::setvbuf(out, nullptr, _IONBF, 0);
   std::vector<char> block(kCopyBlock);
   int result = 1;
   for (;;) {

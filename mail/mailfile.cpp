@@ -213,9 +213,11 @@ bool NewMailFile(bool local, std::string& path, char* digits) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "m%06u.fil", static_cast<unsigned>(n));
     name = JoinPath(directory, buf);
-    if (!Sys().Find(name).empty()) continue;
+    // The exclusive create says whether the name is taken already, without a search
+    // of a folder that may hold many mail files.
     int error = 0;
     std::FILE* f = Sys().CreateNew(name, kShareDenyRW, &error);
+    if (!f && error == EEXIST) continue;
     if (f) {
       if (!local) Sys().Wait(kOfficeSettleMs);
       Sys().Close(f);

@@ -113,6 +113,14 @@ class NativePlatform : public Platform {
                                        : std::string_view(pattern).substr(0, slash));
     std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
     std::string nativeDirectory = NativePath(directory);
+    // A plain name that exists as given needs no scan of its folder.
+    if (mask.find_first_of("*?") == std::string::npos && !mask.empty()) {
+      struct stat info {};
+      if (stat(NativePath(pattern).c_str(), &info) == 0) {
+        found.push_back({mask, S_ISDIR(info.st_mode), static_cast<int64_t>(info.st_size)});
+        return found;
+      }
+    }
     DIR* dir = opendir(nativeDirectory.c_str());
     if (!dir) return found;
     while (dirent* entry = readdir(dir)) {
