@@ -97,6 +97,7 @@ void Unpack(benchmark::State& state) {
     benchmark::DoNotOptimize(form.PageCount());
   }
   state.SetBytesProcessed(state.iterations() * int64_t(s.bytes.Length()));
+  state.counters["form_bytes"] = s.bytes.Length();
 }
 
 void Memcpy(benchmark::State& state) {

@@ -392,6 +392,33 @@ TEST_F(FormTest, ACopyHasItsOwnPagesAndNoDocument) {
   VFormInfo::DetachDocument = nullptr;
 }
 
+TEST_F(FormTest, LiveCountsFollowFormsPagesAndFields) {
+  const int forms = VFormInfo::Instances, pages = VFormPage::Instances,
+            fields = VDocElemInfo::Instances;
+  {
+    VFormInfo form;
+    form.AddElem(Field("a"));
+    form.AddNewPage();
+    form.CurrentPage = 1;
+    form.AddElem(Field("b"));
+    form.AddElem(Field("c"));
+    EXPECT_EQ(VFormInfo::Instances, forms + 1);
+    EXPECT_EQ(VFormPage::Instances, pages + 2);
+    EXPECT_EQ(VDocElemInfo::Instances, fields + 3);
+    VFormInfo copy(form);
+    EXPECT_EQ(VFormInfo::Instances, forms + 2);
+    EXPECT_EQ(VFormPage::Instances, pages + 4);
+    EXPECT_EQ(VDocElemInfo::Instances, fields + 3);
+    // Reading replaces the default page of the reader.
+    auto back = Read(Packed(form));
+    EXPECT_EQ(VFormPage::Instances, pages + 6);
+    EXPECT_EQ(VDocElemInfo::Instances, fields + 6);
+  }
+  EXPECT_EQ(VFormInfo::Instances, forms);
+  EXPECT_EQ(VFormPage::Instances, pages);
+  EXPECT_EQ(VDocElemInfo::Instances, fields);
+}
+
 TEST_F(FormTest, ReadFormNameReadsOneString) {
   AMemPack pack;
   Fill(pack, Cat({Str("Order"), Str("rest")}));
