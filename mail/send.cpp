@@ -116,19 +116,35 @@ bool LiveIndexAt(std::FILE* file, int32_t at, const EmDate& stamp, int64_t posit
   return position < 0 || U32At(*old, 8) == static_cast<uint32_t>(position);
 }
 
-// A stored envelope at `at` of the stamp, taking as many bytes as its replacement
-// and saying it lives there.
+uint16_t U16At(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                               static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// Whether two stored envelopes of one length are the same envelope: alike in all
+// but the kind, the stamp, the files' marks and the addressees' stamps and states.
+bool SameEnvelope(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || b.size() < kMailBoxFixedSize || a[0] != b[0] || a[2] != b[2])
+    return false;
+  size_t idAt = kMailBoxFixedSize - 1 + static_cast<uint8_t>(b[35]);
+  if (idAt >= b.size()) return false;
+  size_t at = idAt + 1 + static_cast<uint8_t>(b[idAt]);
+  if (at > b.size() || a.compare(9, at - 9, b, 9, at - 9) != 0) return false;
+  for (uint16_t i = U16At(b, 25); i > 0; --i, at += kFileItemSize)
+    if (at + kFileItemSize > b.size() || a.compare(at, kFileItemSize - 1, b, at, kFileItemSize - 1) != 0)
+      return false;
+  for (uint16_t i = U16At(b, 27); i > 0; --i, at += kAdressItemSize)
+    if (at + kAdressItemSize > b.size() || a.compare(at, kAdressStampAt, b, at, kAdressStampAt) != 0)
+      return false;
+  return a.compare(at, std::string::npos, b, at, std::string::npos) == 0;
+}
+
+// The stored envelope at `at` is the one that `replacement` (made with own position
+// `at`) replaces, with the stamp it had.
 bool StoredEnvelopeAt(std::FILE* file, int32_t at, const EmDate& stamp,
                       const std::string& replacement, std::string* old) {
-  if (!ReadAt(file, at, replacement.size(), old)) return false;
-  const std::string& o = *old;
-  if (o[0] != replacement[0] || o[2] != replacement[2] || o[9] != replacement[9] ||
-      o[17] != replacement[17] || !SameStamp(StampAt(o, 3), stamp))
-    return false;
-  // Counts, own position and the subject length; then the identifier length.
-  if (o.compare(25, 11, replacement, 25, 11) != 0) return false;
-  size_t idAt = kMailBoxFixedSize - 1 + static_cast<uint8_t>(o[35]);
-  return idAt < o.size() && o[idAt] == replacement[idAt] && U32At(o, 31) == static_cast<uint32_t>(at);
+  return ReadAt(file, at, replacement.size(), old) && SameEnvelope(*old, replacement) &&
+         SameStamp(StampAt(*old, 3), stamp) && U32At(*old, 31) == static_cast<uint32_t>(at);
 }
 
 void RemoveFiles(const std::vector<std::string>& paths) {
@@ -202,14 +218,18 @@ void Undo(const std::vector<Written>& records, const EmDate& stamp, int32_t mail
 void KeepSentCopy(EmEnvelope* envelope, MailBox local, const EmDate& oldStamp) {
   std::string store = LocalStore(), index = LocalIndex();
   int32_t storeAt = envelope->storePosition;
+  // The index record is rewritten only beside its stored envelope; when the store
+  // cannot be opened at all, its stamp and position must do.
+  bool besideStore = true;
   if (std::FILE* file = OpenBox(store, "r+b", kShareDenyWR)) {
     bool kept = false;
     std::string old;
+    besideStore = false;
     if (storeAt >= 0) {
       local.position = storeAt;
       std::string bytes = MailBoxBytes(local);
       if (StoredEnvelopeAt(file, storeAt, oldStamp, bytes, &old))
-        kept = RewriteAt(file, store, storeAt, bytes, old);
+        besideStore = kept = RewriteAt(file, store, storeAt, bytes, old);
     }
     if (!kept) {
       int32_t at = 0;
@@ -238,7 +258,7 @@ void KeepSentCopy(EmEnvelope* envelope, MailBox local, const EmDate& oldStamp) {
   }
   std::string old;
   int32_t at = envelope->indexPosition;
-  bool kept = LiveIndexAt(file, at, oldStamp, envelope->storePosition, &old) &&
+  bool kept = besideStore && LiveIndexAt(file, at, oldStamp, envelope->storePosition, &old) &&
               RewriteAt(file, index, at, bytes, old);
   if (!kept && !AppendBytes(file, index, bytes, &at)) at = -1;
   Sys().Close(file);
@@ -449,8 +469,9 @@ bool SaveEnvelope(int16_t handle, EmEnvelope* envelope, uint16_t box, bool keepS
   UserBox index = UserBoxFromEnvelope(*envelope, static_cast<uint8_t>(box));
 
   std::string store = LocalStore(), local = LocalIndex();
+  EnsureFile(store);
   EnsureFile(local);
-  std::FILE* out = OpenBox(store, "ab", kShareDenyWR);
+  std::FILE* out = OpenBox(store, "r+b", kShareDenyWR);
   std::FILE* in = out ? OpenBox(local, "r+b", kShareDenyWR) : nullptr;
   bool ok = out && in;
   int32_t storeAt = 0, indexAt = -1;
@@ -460,8 +481,12 @@ bool SaveEnvelope(int16_t handle, EmEnvelope* envelope, uint16_t box, bool keepS
   }
   if (ok) {
     index.position = static_cast<uint32_t>(storeAt);
-    std::string bytes = UserBoxBytes(index), old;
-    if (envelope->indexPosition >= 0 &&
+    std::string bytes = UserBoxBytes(index), old, oldStored;
+    // In place only over the record of this very envelope, next to its stored one.
+    MailBox before = record;
+    before.position = envelope->storePosition;
+    if (envelope->indexPosition >= 0 && envelope->storePosition >= 0 &&
+        StoredEnvelopeAt(out, envelope->storePosition, oldStamp, MailBoxBytes(before), &oldStored) &&
         LiveIndexAt(in, envelope->indexPosition, oldStamp, envelope->storePosition, &old)) {
       indexAt = envelope->indexPosition;
       ok = RewriteAt(in, local, indexAt, bytes, old);

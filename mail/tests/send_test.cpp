@@ -145,6 +145,49 @@ TEST_F(Sending, DeliversFilesStoredEnvelopeAndIndexRecords) {
   EMLFreeEnvelope(e);
 }
 
+TEST_F(Sending, InPlaceWritesOnlyWhereTheRecordIs) {
+  // One second for every stamp: the two envelopes share theirs.
+  fake.today.tm_year = 126, fake.today.tm_mon = 11, fake.today.tm_mday = 21;
+  fake.today.tm_hour = 23, fake.today.tm_min = 59, fake.today.tm_sec = 30;
+  Start(1, false);
+  EmEnvelope* first = NewEnvelope({10}, {"PETROV.MSK"}, "ONE");
+  EmEnvelope* second = NewEnvelope({20}, {"PETROV.MSK"}, "TWO");
+  ASSERT_EQ(EMLSendEnvelope(handle, first), 1);
+  ASSERT_EQ(EMLSendEnvelope(handle, second), 1);
+  ASSERT_EQ(EMLConnect(handle, 0), 0);
+  std::string storeBefore = ReadAll(Local("LMAIL.BOX"));
+  std::vector<q7::UserBox> before = Index(Local("LOCAL.BOX"));
+  ASSERT_EQ(before.size(), 2u);
+
+  // The first envelope, with positions that name the second one's records, then none.
+  for (int32_t index : {13, -1}) {
+    EmEnvelope* saved = Outgoing(0);
+    ASSERT_NE(saved, nullptr);
+    saved->indexPosition = index;
+    saved->storePosition = index < 0 ? -1 : static_cast<int32_t>(before[1].position);
+    EXPECT_EQ(EMLSendEnvelope(handle, saved), 0) << index;
+    EMLFreeEnvelope(saved);
+  }
+  std::vector<q7::UserBox> after = Index(Local("LOCAL.BOX"));
+  ASSERT_EQ(after.size(), 4u);
+  // The second envelope's record is left alone.
+  EXPECT_EQ(after[1].stampLength, 6);
+  EXPECT_EQ(after[1].status, 17);
+  EXPECT_EQ(after[1].position, before[1].position);
+  EXPECT_EQ(after[2].status, 19);
+  EXPECT_EQ(after[3].status, 19);
+  std::string storeAfter = ReadAll(Local("LMAIL.BOX"));
+  EXPECT_EQ(storeAfter.compare(0, storeBefore.size(), storeBefore), 0)
+      << "both stored envelopes as they were; the sent copies appended";
+  std::vector<q7::MailBox> store = Stored(Local("LMAIL.BOX"));
+  ASSERT_EQ(store.size(), 4u);
+  EXPECT_EQ(store[2].kind, 19);
+  EXPECT_EQ(store[2].subject, "ONE");
+  EXPECT_EQ(after[2].position, static_cast<uint32_t>(store[2].position));
+  EMLFreeEnvelope(first);
+  EMLFreeEnvelope(second);
+}
+
 TEST_F(Sending, ATaskUserGetsASubjectAndItsCopyGoesOnceTheWindowTakesIt) {
   Start(5);
   EmEnvelope* e = NewEnvelope({10}, {"PETROV.MSK"}, nullptr);
