@@ -50,6 +50,8 @@ class BASEKIT_API AFile16 {
   // Fewer bytes than asked at the end of the file.
   long Get(void* buffer, long length);
   long Get(long position, void* buffer, long length);
+  // As Get at `position`, in one platform call; the file's position is unspecified after it.
+  long ReadAt(long position, void* buffer, long length);
 
   static int FileExists(const char* name);
   static int RenameFile(const char* from, const char* to);

@@ -119,6 +119,14 @@ long AFile16::Get(long position, void* buffer, long length) {
   return Get(buffer, length);
 }
 
+long AFile16::ReadAt(long position, void* buffer, long length) {
+  long done = length < 0 || (!buffer && length > 0)
+                  ? -1
+                  : P().FileReadAt(handle_, position, buffer, length);
+  if (done < 0) A_REPORT(A_MODULE, 1);
+  return done;
+}
+
 int AFile16::FileExists(const char* name) { return P().FileExists(name) ? 1 : 0; }
 
 int AFile16::RenameFile(const char* from, const char* to) {

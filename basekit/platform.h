@@ -45,6 +45,9 @@ class BASEKIT_API APlatform {
   // Bytes moved, fewer at the end of the file, -1 on failure.
   virtual long FileRead(FileHandle file, void* buffer, long length);
   virtual long FileWrite(FileHandle file, const void* data, long length);
+  // A read at `position` in one call: bytes moved as FileRead counts them. Where the file's
+  // position stands afterwards is unspecified.
+  virtual long FileReadAt(FileHandle file, long position, void* buffer, long length);
   // origin 0 start, 1 current, 2 end; the new position, or -1.
   virtual long FileSeek(FileHandle file, long offset, int origin);
   virtual bool FileExists(const char* name);

@@ -75,6 +75,13 @@ class AFaultPlatform : public APlatform {
     if (reads == shortRead) length = Cut(length);
     return next_->FileRead(file, buffer, length);
   }
+  // A positioned read is one call, counted and failed as a read.
+  long FileReadAt(FileHandle file, long position, void* buffer, long length) override {
+    ++reads;
+    if (reads == failRead) return -1;
+    if (reads == shortRead) length = Cut(length);
+    return next_->FileReadAt(file, position, buffer, length);
+  }
   long FileWrite(FileHandle file, const void* data, long length) override {
     ++writes;
     if (writes == endAtWrite) {

@@ -72,6 +72,22 @@ long APlatform::FileRead(FileHandle file, void* buffer, long length) {
   return done;
 }
 
+long APlatform::FileReadAt(FileHandle file, long position, void* buffer, long length) {
+  if (file == kNoFile || length < 0 || position < 0) return -1;
+  long done = 0;
+  while (done < length) {
+    ssize_t n = pread(AsFd(file), static_cast<char*>(buffer) + done, length - done,
+                      static_cast<off_t>(position) + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
 long APlatform::FileWrite(FileHandle file, const void* data, long length) {
   if (file == kNoFile || length < 0) return -1;
   long done = 0;

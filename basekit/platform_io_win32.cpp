@@ -34,6 +34,17 @@ long APlatform::FileRead(FileHandle file, void* buffer, long length) {
   return static_cast<long>(done);
 }
 
+long APlatform::FileReadAt(FileHandle file, long position, void* buffer, long length) {
+  if (file == kNoFile || length < 0 || position < 0) return -1;
+  // On a handle opened for synchronous use the offset makes the read positioned.
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(position);
+  DWORD done = 0;
+  if (!ReadFile(AsHandle(file), buffer, static_cast<DWORD>(length), &done, &at))
+    return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(done);
+}
+
 long APlatform::FileWrite(FileHandle file, const void* data, long length) {
   if (file == kNoFile || length < 0) return -1;
   DWORD done = 0;

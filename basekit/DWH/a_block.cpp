@@ -14,6 +14,12 @@
 
 using namespace dwh;
 
+namespace {
+// Data bytes a block read takes beyond the record head at most; how many it takes is
+// guessed from the last record read.
+constexpr uint32_t kReadAhead = 8192;
+}  // namespace
+
 // --- ABlockDescriptor
 
 int32_t ABlockDescriptor::Instances = 0;
@@ -126,12 +132,16 @@ int ADWH::ReadDescriptor(uint32_t id, ABlockDescriptor* out) {
     SETLASTERROR(id < kFirstBlock ? kDamagedBlock : kCannotSeek, "");
     return id < kFirstBlock ? kDamagedBlock : kCannotSeek;
   }
-  if (file_->Seek(static_cast<long>(id), 0) != static_cast<long>(id)) {
-    SETLASTERROR(kCannotSeek, "");
-    return kCannotSeek;
+  unsigned char bytes[kDescriptorSize];
+  if (file_->ReadAt(static_cast<long>(id), bytes, kDescriptorSize) !=
+      static_cast<long>(kDescriptorSize)) {
+    out->Self = out->Owner = 0;
+    SETLASTERROR(kDamagedBlock, "");
+    return kDamagedBlock;
   }
+  out->FromBytes(bytes);
   // The whole room must lie in the file, so no later read trusts a length past its end.
-  if (!out->Read(file_) || !out->IsValid() || out->Self != id ||
+  if (!out->IsValid() || out->Self != id ||
       uint64_t(id) + kBlockExtra + out->Capacity > length_) {
     SETLASTERROR(kDamagedBlock, "");
     return kDamagedBlock;
@@ -225,32 +235,67 @@ int ADWH::SaveDataBlock(ABlockDescriptor* block, AMemPack* pack) {
 int ADWH::LoadDataBlock(ABlockDescriptor* block, AMemPack* pack) {
   if (int result = Usable(kNotOpen)) return result;
   if (!block || !pack) return kDamagedBlock;
-  if (int result = ReadDescriptor(block->Self, block)) return result;
-  // The record's head, then its data straight behind: the room lies in the file.
-  unsigned char head[10];
-  if (file_->Get(head, 10) != 10) {
+  uint32_t id = block->Self;
+  if (id < kFirstBlock || uint64_t(id) + kDescriptorSize > length_) {
+    SETLASTERROR(id < kFirstBlock ? kDamagedBlock : kCannotSeek, "");
+    return id < kFirstBlock ? kDamagedBlock : kCannotSeek;
+  }
+  auto damaged = [] {
     SETLASTERROR(kDamagedBlock, "");
     return kDamagedBlock;
+  };
+  // Descriptor, record head and as much data as the last record held, in one read; what
+  // is missing then follows in further reads.
+  constexpr uint32_t kHead = kDescriptorSize + 10;
+  unsigned char bytes[kHead + kReadAhead];
+  uint32_t ask = kHead + (readHint_ < kReadAhead ? readHint_ : kReadAhead);
+  if (ask > length_ - id) ask = length_ - id;
+  uint32_t have = 0;
+  auto fill = [&](uint32_t need) {
+    if (ask < need) ask = need;
+    while (have < need) {
+      long got = file_->ReadAt(static_cast<long>(id + have), bytes + have,
+                               static_cast<long>(ask - have));
+      if (got <= 0) return false;
+      have += static_cast<uint32_t>(got);
+    }
+    return true;
+  };
+  if (!fill(kDescriptorSize)) {
+    block->Self = block->Owner = 0;
+    return damaged();
   }
+  block->FromBytes(bytes);
+  // The whole room must lie in the file, so no later read trusts a length past its end.
+  if (!block->IsValid() || block->Self != id ||
+      uint64_t(id) + kBlockExtra + block->Capacity > length_)
+    return damaged();
+  if (!fill(kHead)) return damaged();
+  const unsigned char* head = bytes + kDescriptorSize;
   uint32_t length = Get32(head + 2);
   if (length > block->Capacity) {
     // Read as a pack record again, which reports the damaged block.
     AObjectPack read;
-    long at = static_cast<long>(block->Self + kDescriptorSize);
+    long at = static_cast<long>(id + kDescriptorSize);
     if (file_->Seek(at, 0) == at) read.Load(file_, static_cast<long>(block->Capacity));
-    SETLASTERROR(kDamagedBlock, "");
-    return kDamagedBlock;
+    return damaged();
   }
-  std::vector<char> data(length);
-  if (length && file_->Get(data.data(), static_cast<long>(length)) != static_cast<long>(length)) {
-    SETLASTERROR(kDamagedBlock, "");
-    return kDamagedBlock;
-  }
+  // Records near in a walk tend to be near in size; the slack spares most second reads.
+  readHint_ = length + length / 16 + 64;
+  uint32_t here = have - kHead < length ? have - kHead : length;
   pack->ResetWrite();
   pack->ResetRead();
-  if (length && !pack->Write(data.data(), static_cast<long>(length))) {
-    SETLASTERROR(kDamagedBlock, "");
-    return kDamagedBlock;
+  if (here && !pack->Write(bytes + kHead, static_cast<long>(here))) return damaged();
+  if (here < length) {
+    std::vector<char> rest(length - here);
+    uint32_t at = id + kHead + here;
+    for (uint32_t got = 0; got < rest.size();) {
+      long n = file_->ReadAt(static_cast<long>(at + got), rest.data() + got,
+                             static_cast<long>(rest.size() - got));
+      if (n <= 0) return damaged();
+      got += static_cast<uint32_t>(n);
+    }
+    if (!pack->Write(rest.data(), static_cast<long>(rest.size()))) return damaged();
   }
   if (auto* objectPack = dynamic_cast<AObjectPack*>(pack))
     objectPack->SetPackClassId(static_cast<int16_t>(head[0] | head[1] << 8));

@@ -294,6 +294,7 @@ class BASEKIT_API ADWH : public AObject {
   ADLList storages_;
   AObjectPack userObject_;
   uint32_t length_ = 0;  // the file's length while it is open
+  uint32_t readHint_ = 0;  // data bytes the next block read takes with its descriptor
 };
 
 class BASEKIT_API ADWHIterator {

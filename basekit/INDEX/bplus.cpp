@@ -158,7 +158,7 @@ Blk Get(int level, int32_t pos) {
   }
   int i = Take();
   uint8_t* img = pool[i]->img;
-  if (T->file->Get(pos, img, kBlockSize) != kBlockSize || BlockPos(img) != pos ||
+  if (T->file->ReadAt(pos, img, kBlockSize) != kBlockSize || BlockPos(img) != pos ||
       !Sound(img, level == T->levels - 1)) {
     Forget(i);  // never written back
     Fail(kReadFault, 70);
@@ -236,7 +236,7 @@ int32_t NewPos() {
   if (it != where.end()) {
     std::memcpy(img, pool[it->second]->img, kBlockSize);
     Forget(it->second);
-  } else if (T->file->Get(pos, img, kBlockSize) != kBlockSize) {
+  } else if (T->file->ReadAt(pos, img, kBlockSize) != kBlockSize) {
     Fail(kReadFault, 70);
   }
   int32_t next = BlockPos(img);
@@ -292,7 +292,10 @@ bool Search(const ENTRY& key, bool stop, bool leftmost = false) {
 
 // --- Walks
 
+void First();
+
 int Next(ENTRY* out) {
+  if (T->level < 0) First();
   int level = T->level;
   Blk k = At(level);
   int off = T->pathOff[level];
@@ -322,6 +325,7 @@ int Next(ENTRY* out) {
 }
 
 int PrevStep(ENTRY* out) {
+  if (T->level < 0) First();
   int level = T->level;
   Blk k = At(level);
   int off = Prev(k, T->pathOff[level]);
@@ -691,8 +695,8 @@ int OpenTree(AFile16* file, TREE* tree, int duplicates) {
   Reset(tree, file, duplicates);
   return Run(tree, [&] {
     uint8_t h[kHeaderSize];
-    long size = file->Size(1);
-    if (size < kHeaderSize || size > INT32_MAX || file->Get(0, h, kHeaderSize) != kHeaderSize)
+    long size = file->Size(0);  // every call here names its position
+    if (size < kHeaderSize || size > INT32_MAX || file->ReadAt(0, h, kHeaderSize) != kHeaderSize)
       Fail(kReadFault, 70);
     tree->fileSize = static_cast<int32_t>(size);
     std::memcpy(tree->root, h, kBlockSize);
@@ -701,7 +705,9 @@ int OpenTree(AFile16* file, TREE* tree, int duplicates) {
     if (tree->levels < 1 || tree->levels > kTreePath || !Sound(tree->root, tree->levels == 1) ||
         (tree->freeHead != kNone && !ValidPos(tree->freeHead)))
       Fail(kReadFault, 70);
-    First();
+    // Before the first key; the path to it is read by the first step, since most opens
+    // go on to a search of their own.
+    tree->level = -1;
     return 1;
   });
 }
@@ -813,5 +819,5 @@ bool PeekTreeBlock(TREE* tree, int32_t pos, uint8_t* out) {
     std::memcpy(out, pool[it->second]->img, kBlockSize);
     return true;
   }
-  return tree->file->Get(pos, out, kBlockSize) == kBlockSize;
+  return tree->file->ReadAt(pos, out, kBlockSize) == kBlockSize;
 }

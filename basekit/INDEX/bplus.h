@@ -22,7 +22,7 @@ struct ENTRY {
 
 struct BASEKIT_API TREE {
   AFile16* file = nullptr;
-  int16_t level = 0;       // current level, 0 = the root
+  int16_t level = 0;       // current level, 0 = the root; -1 before the first key, unread
   int16_t duplicates = 0;  // 1: several entries may carry one key
   int32_t pathPos[kTreePath] = {};
   int16_t pathOff[kTreePath] = {};  // -1 before the first entry, Used after the last
