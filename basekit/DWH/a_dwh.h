@@ -141,6 +141,10 @@ class BASEKIT_API ADataStorage : public AObject {
   };
 
   ADWH* dwh_ = nullptr;
+  // The pack GetAObject reads into, kept so that a walk reuses one buffer; a read made
+  // while an object is rebuilt from it takes a pack of its own.
+  AObjectPack* readPack_ = nullptr;
+  bool readBusy_ = false;
 };
 
 class BASEKIT_API AStorageIterator {

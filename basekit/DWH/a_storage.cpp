@@ -11,6 +11,10 @@
 
 using namespace dwh;
 
+namespace {
+constexpr uint32_t kKeptReadPack = 1u << 20;  // bytes of data the reused read pack may keep
+}  // namespace
+
 int32_t ADataStorage::Instances = 0;
 int32_t AStorageIterator::Instances = 0;
 
@@ -23,6 +27,7 @@ ADataStorage::ADataStorage(const char* name) : ADataStorage() { Name = name ? na
 
 ADataStorage::~ADataStorage() {
   delete WorkDescriptor;
+  delete readPack_;
   --Instances;
 }
 
@@ -193,15 +198,40 @@ int ADataStorage::GetObjectPack(long id, AObjectPack* pack) {
 
 AObject* ADataStorage::GetAObject(long id) {
   if (!dwh_) return nullptr;
-  AObjectPack pack;
+  std::unique_ptr<AObjectPack> own;
+  AObjectPack* pack;
+  if (readBusy_) {
+    own = std::make_unique<AObjectPack>();
+    pack = own.get();
+  } else {
+    if (!readPack_ || !readPack_->IsValid()) {
+      delete readPack_;
+      readPack_ = new AObjectPack;
+    }
+    pack = readPack_;
+  }
   WorkDescriptor->Self = static_cast<uint32_t>(id);
-  if (int result = dwh_->LoadDataBlock(WorkDescriptor, &pack)) {
+  if (int result = dwh_->LoadDataBlock(WorkDescriptor, pack)) {
     A_REPORT(A_MODULE, result);
     return nullptr;
   }
   RESETLASTERROR();
-  pack.ResetRead();
-  return MAKEAOBJECT(&pack);
+  pack->ResetRead();
+  if (own) return MAKEAOBJECT(pack);
+  // A maker may report (and so throw) or read from this storage while the pack is in use.
+  struct Busy {
+    ADataStorage* storage;
+    explicit Busy(ADataStorage* s) : storage(s) { storage->readBusy_ = true; }
+    ~Busy() {
+      storage->readBusy_ = false;
+      // A buffer grown for one large object is not kept.
+      if (storage->readPack_->Length() > kKeptReadPack) {
+        delete storage->readPack_;
+        storage->readPack_ = nullptr;
+      }
+    }
+  } busy(this);
+  return MAKEAOBJECT(pack);
 }
 
 long ADataStorage::ReplaceObject(long id, AObject* object) {

@@ -13,6 +13,8 @@
 
 using namespace bplus;
 
+static_assert(sizeof(TREE::stored) == kHeaderSize, "the stored header is the whole header");
+
 namespace {
 
 const char* const kModule = "INDEX\\BPLUS";
@@ -685,6 +687,7 @@ int CreateTree(AFile16* file, TREE* tree, int duplicates) {
     uint8_t h[kHeaderSize];
     Header(h, tree);
     WriteAt(file, 0, h, kHeaderSize);
+    std::memcpy(tree->stored, h, kHeaderSize);
     First();
     return 1;
   });
@@ -699,6 +702,7 @@ int OpenTree(AFile16* file, TREE* tree, int duplicates) {
     if (size < kHeaderSize || size > INT32_MAX || file->ReadAt(0, h, kHeaderSize) != kHeaderSize)
       Fail(kReadFault, 70);
     tree->fileSize = static_cast<int32_t>(size);
+    std::memcpy(tree->stored, h, kHeaderSize);
     std::memcpy(tree->root, h, kBlockSize);
     tree->freeHead = Rd32(h + kFreeHeadAt);
     tree->levels = Rd16(h + kLevelsAt);
@@ -722,7 +726,7 @@ int CloseTree(TREE* tree) {
     uint8_t h[kHeaderSize];
     Header(h, tree);
     try {
-      WriteAt(tree->file, 0, h, kHeaderSize);
+      if (std::memcmp(h, tree->stored, kHeaderSize) != 0) WriteAt(tree->file, 0, h, kHeaderSize);
       DropBuffers(tree, true);
     } catch (const Fault&) {
       DropBuffers(tree, false);

@@ -30,6 +30,7 @@ struct BASEKIT_API TREE {
   int32_t freeHead = -1;
   int16_t levels = 1;
   int32_t fileSize = 0;  // bytes of the file, grown as blocks are added
+  uint8_t stored[4102] = {};  // the header as the file holds it, so an unchanged one stays
   int16_t error = 0;     // a file error stopped an operation: 106 read or damaged, 107 write
 };
 

@@ -160,6 +160,27 @@ TEST_F(StoreFaultTest, EveryFailedCallLeavesTheEarlierObjectsWhole) {
   }
 }
 
+// A read of a block that comes back cut short is completed by the next read.
+TEST_F(StoreFaultTest, ACutShortReadOfABlockIsCompleted) {
+  WriteWhole("f.dwh", base);
+  ADWH dwh("f.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  for (const auto& [name, objects] : model) {
+    ADataStorage* s = dwh.GetStorage(name.c_str());
+    ASSERT_NE(s, nullptr);
+    for (const auto& [id, text] : objects) {
+      for (long cut : {-1L, 1L, 10L, 50L}) {
+        faults.shortBytes = cut;
+        faults.shortRead = faults.reads + 1;
+        EXPECT_EQ(TextOf(s->GetAObject(id)), text) << name << " id " << id << " cut " << cut;
+      }
+    }
+  }
+  faults.shortRead = 0;
+  faults.shortBytes = -1;
+  EXPECT_EQ(dwh.Close(), 0);
+}
+
 TEST_F(StoreFaultTest, AFailedCloseGoesOnAndReportsTheFirstFailure) {
   WriteWhole("f.dwh", base);
   ADWH dwh("f.dwh");

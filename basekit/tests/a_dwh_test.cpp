@@ -148,6 +148,98 @@ TEST_F(StoreTest, ObjectsChainFromTheNewestAndReadBackById) {
   EXPECT_EQ(reread.Close(), 0);
 }
 
+// Records of every size read back whatever was read before them, plain and scrambled: a
+// read takes as much as the last record held, so small after large, large after small
+// and the last block of the file all come into play.
+TEST_F(StoreTest, ObjectsOfEverySizeReadBackInAnyOrder) {
+  const size_t sizes[] = {0, 1, 5000, 9000, 3, 30000, 8100, 60000, 2, 4100};
+  for (bool scrambled : {false, true}) {
+    SCOPED_TRACE(scrambled ? "scrambled" : "plain");
+    RemoveFile("s.dwh");
+    ADWH dwh("s.dwh");
+    ASSERT_EQ(dwh.Open(""), 0);
+    ADataStorage* s = dwh.GetStorage(dwh.AddStorage("A"));
+    ASSERT_NE(s, nullptr);
+    std::vector<std::pair<long, std::string>> objects;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+      std::string text(sizes[i], char('a' + i));
+      for (size_t k = 0; k < text.size(); k += 97) text[k] = char('0' + k % 10);
+      objects.emplace_back(AddText(s, text), text);
+      ASSERT_NE(objects.back().first, 0);
+    }
+    if (scrambled) {
+      KeyInfo key;
+      key.SetKey("sizes");
+      ASSERT_EQ(dwh.SetSecurity(&key), 0);
+    }
+    std::vector<size_t> order;
+    for (size_t i = 0; i < objects.size(); ++i) order.push_back(i);
+    for (size_t i = objects.size(); i-- > 0;) order.push_back(i);
+    for (size_t i = 0; i < objects.size(); i += 2) order.push_back(i);
+    for (size_t i = 1; i < objects.size(); i += 2) order.push_back(i);
+    for (size_t i : order) EXPECT_EQ(TextOf(s->GetAObject(objects[i].first)), objects[i].second) << i;
+    AObjectPack pack;
+    ASSERT_EQ(s->GetObjectPack(objects[7].first, &pack), 0);
+    EXPECT_EQ(pack.Length(), 2 + sizes[7]);
+    ASSERT_EQ(dwh.Close(), 0);
+  }
+}
+
+// A maker that reads from the store while it rebuilds an object: the nested read must not
+// disturb the pack the outer object is read from.
+constexpr int kIdLinked = 3101;
+ADataStorage* linkedStorage = nullptr;
+
+class Linked : public AObject {
+ public:
+  Linked() { SetClassId(kIdLinked); }
+  void Pack(APack* pack) const override {
+    pack->WriteLong(other);
+    text.Pack(pack);
+  }
+  void UnPack(APack* pack) override {
+    pack->ReadLong(other);
+    otherText = TextOf(other && linkedStorage ? linkedStorage->GetAObject(other) : nullptr);
+    text.UnPack(pack);
+  }
+  long other = 0;
+  AString text;
+  std::string otherText;
+};
+
+AObject* LinkedMaker(AObjectPack* pack) {
+  if (pack->GetPackClassId() != kIdLinked) return nullptr;
+  auto* linked = new Linked;
+  linked->ObjectUnPack(pack);
+  return linked;
+}
+
+TEST_F(StoreTest, AMakerMayReadTheStoreWhileItRebuilds) {
+  REGISTEROBJECTMAKER(reinterpret_cast<void*>(&LinkedMaker));
+  ADWH dwh("s.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  ADataStorage* s = dwh.GetStorage(dwh.AddStorage("A"));
+  ASSERT_NE(s, nullptr);
+  linkedStorage = s;
+  long target = AddText(s, std::string(3000, 't'));
+  Linked outer;
+  outer.other = target;
+  outer.text = std::string(2000, 'o').c_str();
+  long id = s->AddAObject(&outer);
+  ASSERT_NE(id, 0);
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<AObject> made(s->GetAObject(id));
+    auto* linked = dynamic_cast<Linked*>(made.get());
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->otherText, std::string(3000, 't'));
+    EXPECT_EQ(std::string(linked->text.Val()), std::string(2000, 'o'));
+    EXPECT_EQ(TextOf(s->GetAObject(target)), std::string(3000, 't'));
+  }
+  linkedStorage = nullptr;
+  ASSERT_EQ(dwh.Close(), 0);
+  UNREGISTEROBJECTMAKER(reinterpret_cast<void*>(&LinkedMaker));
+}
+
 TEST_F(StoreTest, ReplaceKeepsTheBlockUpToItsCapacityAndMovesBeyond) {
   ADWH dwh("s.dwh");
   ASSERT_EQ(dwh.Open(""), 0);

@@ -108,6 +108,40 @@ TEST_F(FileTest, FailuresAnswerTheirCodesAndReport) {
   EXPECT_EQ(file.Size(1), 0);
 }
 
+// A positioned read is one platform call: no seek, fewer bytes at the end, -1 on failure.
+TEST_F(FileTest, ReadAtReadsAtItsPositionInOneCall) {
+  WriteWhole("t.bin", {'a', 'b', 'c', 'd', 'e', 'f'});
+  AFile16 file("t.bin", 0);
+  ASSERT_EQ(file.Open(), 0);
+  AFaultPlatform faults;
+  char buffer[16] = {};
+  EXPECT_EQ(file.ReadAt(2, buffer, 3), 3);
+  EXPECT_STREQ(buffer, "cde");
+  EXPECT_EQ(faults.reads, 1);
+  EXPECT_EQ(faults.seeks, 0);
+  struct Case {
+    long position, length, got;
+    const char* text;
+  };
+  const Case cases[] = {{4, 10, 2, "ef"}, {0, 6, 6, "abcdef"}, {6, 4, 0, ""}, {100, 4, 0, ""}};
+  for (const Case& c : cases) {
+    std::memset(buffer, 0, sizeof buffer);
+    EXPECT_EQ(file.ReadAt(c.position, buffer, c.length), c.got) << c.position;
+    EXPECT_STREQ(buffer, c.text) << c.position;
+  }
+  EXPECT_TRUE(capture.reports.empty());
+
+  faults.shortRead = faults.reads + 1;
+  EXPECT_EQ(file.ReadAt(0, buffer, 6), 3);
+  faults.failRead = faults.reads + 1;
+  EXPECT_EQ(file.ReadAt(0, buffer, 6), -1);
+  EXPECT_EQ(file.ReadAt(-1, buffer, 1), -1);
+  EXPECT_EQ(file.ReadAt(0, nullptr, 1), -1);
+  file.Close();
+  EXPECT_EQ(file.ReadAt(0, buffer, 1), -1) << "not open";
+  EXPECT_EQ(capture.Codes(), std::vector<int>({1, 1, 1, 1}));
+}
+
 TEST_F(FileTest, ReadOnlyFallbackWhenReadWriteIsRefused) {
   WriteWhole("t.bin", {7, 8});
   AFaultPlatform faults;

@@ -11,6 +11,7 @@
 
 #include "index_helpers.h"
 #include "platform_capture.h"
+#include "platform_faults.h"
 
 namespace {
 
@@ -185,6 +186,54 @@ TEST(BPlusLayout, EmptiedTreeCollapsesAndSplitsReuseFreeBlocks) {
   for (int i = 0; i <= 600; ++i) ASSERT_EQ(t.Insert(Key3(i), i), 1);
   EXPECT_EQ(t.tree.fileSize, grown) << "splits take free blocks before the file grows";
   EXPECT_EQ(t.Check(), 601);
+}
+
+// An open tree stands before the first key, whichever way it steps first; a close writes
+// only what changed, and the header only when it changed.
+TEST(BPlusLayout, OpenStandsBeforeTheFirstKeyAndCloseWritesOnlyChanges) {
+  ACapturePlatform capture;
+  {
+    TreeFile t("close.idx");
+    for (int i = 0; i < 600; i += 2) ASSERT_EQ(t.Insert(Key3(i), i), 1);
+    ASSERT_EQ(t.tree.levels, 2);
+  }
+  ENTRY e;
+  TreeFile t("close.idx", 0, false);
+  ASSERT_EQ(StepNext(&e, &t.tree), 1);
+  EXPECT_EQ(std::string(e.Key), Key3(0));
+  t.Reopen();
+  EXPECT_EQ(StepPrev(&e, &t.tree), kTreeEnd);
+  ASSERT_EQ(StepNext(&e, &t.tree), 1);
+  EXPECT_EQ(std::string(e.Key), Key3(0));
+
+  const std::vector<uint8_t> before = ReadWhole("close.idx");
+  AFaultPlatform faults;
+  t.Reopen();
+  faults.ResetCounts();
+  EXPECT_EQ(t.Walk().size(), 300u);
+  MakeEntry(&e, Key3(100).c_str(), 0);
+  EXPECT_EQ(FindEntry(&e, &t.tree), 1);
+  t.Reopen();
+  EXPECT_EQ(faults.writes, 0) << "nothing changed";
+  EXPECT_EQ(ReadWhole("close.idx"), before);
+
+  ASSERT_EQ(t.Insert(Key3(101), 101), 1);  // into a leaf with room
+  faults.ResetCounts();
+  t.Reopen();
+  EXPECT_EQ(faults.writes, 1) << "the leaf alone";
+  std::vector<uint8_t> after = ReadWhole("close.idx");
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 4102, after.begin()));
+  MakeEntry(&e, Key3(101).c_str(), 0);
+  EXPECT_EQ(FindEntry(&e, &t.tree), 1);
+
+  // More keys until a leaf splits, which changes the root.
+  for (int i = 103; i < 600 && t.tree.fileSize == int32_t(after.size()); i += 2)
+    ASSERT_EQ(t.Insert(Key3(i), i), 1);
+  ASSERT_GT(t.tree.fileSize, int32_t(after.size()));
+  t.Reopen();
+  after = ReadWhole("close.idx");
+  EXPECT_FALSE(std::equal(before.begin(), before.begin() + 4102, after.begin()));
+  EXPECT_GT(t.Check(), 300);
 }
 
 TEST(BPlusKeys, OrderAndSearch) {
