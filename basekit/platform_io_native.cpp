@@ -44,8 +44,9 @@ APlatform::FileHandle APlatform::FileOpen(const char* name, int mode) {
     flags |= O_RDWR;
   int fd = open(NativeName(name).c_str(), flags, 0666);
   if (fd < 0) return kNoFile;
+  // A folder opens only read-only (for writing, open refuses it with EISDIR).
   struct stat info;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (mode == kFileReadOnly && (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode))) {
     close(fd);
     return kNoFile;
   }

@@ -281,7 +281,7 @@ int ADWH::LoadDataBlock(ABlockDescriptor* block, AMemPack* pack) {
     return damaged();
   }
   // Records near in a walk tend to be near in size; the slack spares most second reads.
-  readHint_ = length + length / 16 + 64;
+  readHint_ = length + 128;
   uint32_t here = have - kHead < length ? have - kHead : length;
   pack->ResetWrite();
   pack->ResetRead();
