@@ -1,7 +1,7 @@
 // A second workstation for the two-process tests: holds the user's lock through a
-// session, shows the mail program's window, holds a file in a sharing mode, or
-// appends a record to a file that another process holds. It reports through a
-// signal file and runs until a stop file appears (or it is killed).
+// session, shows the mail program's window, holds a file in a sharing mode, appends
+// a record to a file that another process holds, or receives the user's mail. It
+// reports through a signal file and runs until a stop file appears (or it is killed).
 #include <windows.h>
 
 #include <shellapi.h>
@@ -96,6 +96,67 @@ int Append(const std::string& path, const std::string& bytes, const std::string&
   return 4;
 }
 
+// The receiving window: keeps the headers it is given, accepts every envelope and
+// writes a line for each message into the report.
+std::vector<EmEnvelope*> headers;
+std::string report;
+
+std::string Text(const char* text) { return text ? text : ""; }
+
+LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* e = reinterpret_cast<EmEnvelope*>(lParam);
+  switch (message) {
+    case UWM_EML_HEADER:
+      if (e) headers.push_back(e);
+      return 1;
+    case UWM_EML_RECEIVED:
+      report += "received " + Text(e->subject) + " box " + std::to_string(e->box) + " status " +
+                std::to_string(e->status);
+      for (uint16_t i = 0; i < e->files->count; ++i)
+        report += "|" + Text(e->files->items[i]->fileName) + "=" +
+                  Text(e->files->items[i]->storedName);
+      report += "\n";
+      return 1;
+    case UWM_EML_STATUS:
+      report += "refused " + Text(e->subject) + "\n";
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+// Lists the user's box, refuses the envelope of the given subject and receives the
+// others into the session directory.
+int Receive(const std::string& settings, const std::string& session, const std::string& refuse,
+            const std::string& signal) {
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = ReceiverProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"Q7PeerReceiver";
+  RegisterClassW(&windowClass);
+  HWND window = CreateWindowW(L"Q7PeerReceiver", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              windowClass.hInstance, nullptr);
+  int16_t handle = window ? EMLGlobalStart(window, settings.c_str(), 1, session.c_str()) : 0;
+  if (!handle || EMLConnect(handle, 0) != 0) {
+    Signal(signal, "no session");
+    return 2;
+  }
+  report += "listed " + std::to_string(EMLGetEnvelopeHeader(handle, kEmBoxUser, 0)) + "\n";
+  for (EmEnvelope* header : headers) {
+    std::string subject = Text(header->subject);
+    int16_t rc = subject == refuse ? EMLCHStatEnvelope(handle, header, 1)
+                                   : EMLReceiveEnvelope(handle, header);
+    report += "result " + subject + " " + std::to_string(rc) + "\n";
+    EMLFreeEnvelope(header);
+  }
+  headers.clear();
+  EMLDisconnect(handle);
+  EMLGlobalStop(handle);
+  DestroyWindow(window);
+  Signal(signal, report);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -111,5 +172,6 @@ int main() {
   if (command == "hold" && args.size() == 7)
     return Hold(args[2], args[3], std::strtol(args[4].c_str(), nullptr, 16), args[5], args[6]);
   if (command == "append" && args.size() == 5) return Append(args[2], args[3], args[4]);
+  if (command == "receive" && args.size() == 6) return Receive(args[2], args[3], args[4], args[5]);
   return 1;
 }
