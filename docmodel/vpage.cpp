@@ -261,7 +261,9 @@ void VDocElemInfo::SetTextValue(const char*) {}
 void VDocElemInfo::FreeResources() {}
 
 int VDocElemInfo::Contains(const VPoint& p) const {
-  return Attr.X <= p.x && p.x <= Attr.X + Attr.W && Attr.Y <= p.y && p.y <= Attr.Y + Attr.H;
+  // Scripts may move a field anywhere in the 32-bit range: the far edges in 64 bits.
+  const int64_t right = int64_t(Attr.X) + Attr.W, bottom = int64_t(Attr.Y) + Attr.H;
+  return Attr.X <= p.x && p.x <= right && Attr.Y <= p.y && p.y <= bottom;
 }
 
 // --- VFormPage

@@ -227,6 +227,17 @@ TEST_F(PageTest, FindsByNameExactlyAndByPointInListOrder) {
     EXPECT_EQ(page.FindElem(VPoint(p.x, p.y)), p.hit) << p.x << "," << p.y;
 }
 
+TEST_F(PageTest, AFieldMadeHugeByAScriptStillHitTests) {
+  VDocElemInfo f;
+  VRTType at(100.0), huge(3e9);
+  f.SetVRTProp("x", at);
+  f.SetVRTProp("y", at);
+  f.SetVRTProp("w", huge);  // the far edges lie beyond the 32-bit range
+  f.SetVRTProp("h", huge);
+  EXPECT_EQ(f.Contains(VPoint(200, 32767)), 1);
+  EXPECT_EQ(f.Contains(VPoint(99, 200)), 0);
+}
+
 TEST_F(PageTest, CommonScriptProperties) {
   VDocElemInfo f;
   f.Flags = 0x0004;
