@@ -210,16 +210,20 @@ TEST(Scroller, HeldLeftButtonAutoScrolls) {
   w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
   EXPECT_EQ(w.Scroller->YPos, 0);
   w.Scroller->AutoMode = true;
-  // The pointer rests below the window while the button is "held"; a timer releases it.
+  // The pointer rests below the window while the button is "held"; a timer releases it
+  // once the window has scrolled a few lines, or after 10 s on a loaded machine.
   ASSERT_TRUE(::SetCursorPos(150, 400));
   TPoint p;
   ::GetCursorPos(&p);
   ASSERT_EQ(p, TPoint(150, 400));
-  static HWND target;
-  target = w.HWindow;
-  ::SetTimer(nullptr, 0, 400, [](HWND, UINT, UINT_PTR id, DWORD) {
+  static TScrolled* target;
+  static DWORD deadline;
+  target = &w;
+  deadline = ::GetTickCount() + 10000;
+  ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD now) {
+    if (target->Scroller->YPos <= 2 && int32_t(deadline - now) > 0) return;
     ::KillTimer(nullptr, id);
-    ::PostMessageW(target, WM_LBUTTONUP, 0, MAKELPARAM(50, 250));
+    ::PostMessageW(target->HWindow, WM_LBUTTONUP, 0, MAKELPARAM(50, 250));
   });
   w.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));  // returns on release
   EXPECT_GT(w.Scroller->YPos, 2);
