@@ -221,7 +221,10 @@ TEST(Scroller, HeldLeftButtonAutoScrolls) {
   target = &w;
   deadline = ::GetTickCount() + 10000;
   ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD now) {
-    if (target->Scroller->YPos <= 2 && int32_t(deadline - now) > 0) return;
+    if (target->Scroller->YPos <= 2 && int32_t(deadline - now) > 0) {
+      ::SetCursorPos(150, 400);  // a late pointer event from the display may have moved it
+      return;
+    }
     ::KillTimer(nullptr, id);
     ::PostMessageW(target->HWindow, WM_LBUTTONUP, 0, MAKELPARAM(50, 250));
   });
