@@ -11,6 +11,7 @@
 #include "vline.h"
 #include "vpage.h"
 #include "vroute.h"
+#include "vsignature.h"
 
 extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
   if (!pack) return nullptr;
@@ -21,6 +22,7 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdDecoration: object.reset(new VDecoration); break;
     case kIdFrameDecoration: object.reset(new VFrameDecoration); break;
     case kIdLineDecoration: object.reset(new VLineDecoration); break;
+    case kIdSignatureInfo: object.reset(new VSignatureInfo); break;
     case kIdRoutePoint: object.reset(new VRoutePoint); break;
     case kIdElemReference: object.reset(new VElemReference); break;
     case kIdFormInfo: object.reset(new VFormInfo); break;
