@@ -110,6 +110,21 @@ TEST_F(Listing, AWindowThatAnswersZeroGetsOnlyTheEndMessageAfter) {
       << "closing the files between headers lists the same";
 }
 
+TEST_F(Listing, AReopenThatFailsEndsTheListingWithOne) {
+  for (const char* subject : {"one", "two"}) Post("PETROV.MSK", {"IVANOV.MSK"}, {}, subject);
+  Start();
+  int opens = 0;
+  fake.openHook = [&](const std::string& path, const char* mode, int share, int* error) {
+    if (path == mail.InOffice("IVANOV.BOX") && ++opens > 1) {
+      *error = 13;
+      return static_cast<std::FILE*>(nullptr);
+    }
+    return fake.real.Open(path, mode, share, error);
+  };
+  EXPECT_EQ(EMLGetEnvelopeHeader(handle, kEmBoxUser, 1), 1);
+  EXPECT_EQ(Subjects(fake.Of(UWM_EML_HEADER)), (std::vector<std::string>{"one", "<end>"}));
+}
+
 TEST_F(Listing, ATaskUserSeesOnlyItsOwnSubjects) {
   Post("PETROV.MSK", {"IVANOV.MSK"}, {}, "@#007 task");
   Post("PETROV.MSK", {"IVANOV.MSK"}, {}, "@#070 other");
@@ -229,6 +244,9 @@ TEST_F(HandOver, FilesThatCannotBeDeliveredRefuseTheWholeEnvelope) {
       {"a damaged archive",
        {{"PLAN", "TXT", "a"}, {"ZIP", "", "b", true}},
        [this] { WriteAll(mail.local + "\\MAILFIL\\m000011.fil", "PK no archive"); }},
+      {"an archiver that reports success without the file",
+       {{"PLAN", "TXT", "a"}, {"ZIP", "", "b", true}},
+       [this] { fake.packer = [](const std::string&) -> uint16_t { return 0; }; }},
   };
   for (const Case& c : cases) {
     SetUp();
