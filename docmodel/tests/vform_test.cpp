@@ -16,6 +16,7 @@
 #include "vline.h"
 #include "vlink.h"
 #include "vroute.h"
+#include "vsignature.h"
 
 using namespace fb;
 
@@ -133,6 +134,10 @@ TEST_F(FormTest, AWholeFormRebuildsToTheSameBytes) {
   form.AddNewPage();
   form.CurrentPage = 1;
   form.AddElem(Field("notes", 0, 0, 300, 100));
+  auto* sign = new VSignatureInfo(VPoint(10, 200), VPoint(110, 230));
+  sign->Name = "sign1";
+  sign->Signer = "Ann";
+  form.AddElem(sign);
   auto* point = new VRoutePoint("amount");
   point->Amount = 2;
   point->PointFlags = VRoutePoint::kHours;
@@ -152,6 +157,9 @@ TEST_F(FormTest, AWholeFormRebuildsToTheSameBytes) {
   EXPECT_EQ(back->Page(0)->Decor(0)->GetKind(), kDecorFrame);
   EXPECT_EQ(back->Page(0)->Decor(1)->GetKind(), kDecorLine);
   EXPECT_EQ(back->FindElem("amount", 0)->Frame.Style, kFrameSunken);
+  auto* signature = dynamic_cast<VSignatureInfo*>(back->FindElem("sign1", 0));
+  ASSERT_NE(signature, nullptr);
+  EXPECT_EQ(signature->Signer, "Ann");
   EXPECT_EQ(back->Route.Count(), 2);
   EXPECT_EQ(back->Scripts.Count(), 2);
   EXPECT_EQ(Packed(*back), first);
