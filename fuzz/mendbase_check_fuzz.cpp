@@ -1,7 +1,7 @@
 // Bytes used as a storage file and checked as the repair procedure checks it: opened with
 // an empty key, its storages walked and recounted, the report built and closed. Whatever
-// the bytes, nothing crashes or leaks, and a file whose opening fails before the header is
-// taken keeps every byte.
+// the bytes, nothing crashes or leaks, and a file whose opening fails (any code but the
+// damaged trash or indexes, which the check repairs) keeps every byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (LogLine(0, 0, report.Val()).size() != 8 + report.Len()) std::abort();
     code = check.openCode;
   }
-  if (code == 50 || code == 59 || code == 100 || code == 104) {
+  if (code != 0 && code != 51) {
     std::vector<uint8_t> after(size + 1);
     AFile16 file(name, 1);
     long got = file.IsOpen() ? file.Get(0, after.data(), static_cast<long>(after.size())) : -1;

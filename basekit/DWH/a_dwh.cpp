@@ -284,11 +284,6 @@ int ADWH::Open(const char* keyText) {
     SETLASTERROR(kWrongKey, "");
     return kWrongKey;
   }
-  Flags |= kFlagOpen;
-  if (SaveDWH(file_)) {
-    SETLASTERROR(kHeaderNotWritten, "");
-    return kHeaderNotWritten;
-  }
   if (LoadTrashInfo()) {
     A_REPORT(A_MODULE, kNotFound);
     SETLASTERROR(kNotFound, "");
@@ -301,6 +296,12 @@ int ADWH::Open(const char* keyText) {
     SETLASTERROR(kNotFound, "");
     SetValid(0);
     return result;
+  }
+  // The open mark is written only once everything is read, so a failed open changes no byte.
+  Flags |= kFlagOpen;
+  if (SaveDWH(file_)) {
+    SETLASTERROR(kHeaderNotWritten, "");
+    return kHeaderNotWritten;
   }
   RESETLASTERROR();
   return kOk;
@@ -320,10 +321,7 @@ int ADWH::Close() {
     }
     Flags &= ~(kFlagOpen | kFlagModified);
     int result = SaveDWH(file_);
-    if (result) {
-      SETLASTERROR(result, "");
-      return result;
-    }
+    if (result && !first) first = result;
   }
   if (file_->Close()) {
     if (!first) first = kCannotClose;

@@ -182,16 +182,25 @@ TEST_F(StoreFaultTest, ACutShortReadOfABlockIsCompleted) {
 }
 
 TEST_F(StoreFaultTest, AFailedCloseGoesOnAndReportsTheFirstFailure) {
-  WriteWhole("f.dwh", base);
-  ADWH dwh("f.dwh");
-  ASSERT_EQ(dwh.Open(""), 0);
-  ASSERT_NE(AddText(dwh.GetStorage("A"), "x"), 0);
-  faults.ResetCounts();
-  faults.failWrite = 1;  // the first storage record the close saves
-  EXPECT_NE(dwh.Close(), 0);
-  EXPECT_NE(GETLASTERRORCODE(), 0);
-  EXPECT_FALSE(dwh.IsOpen()) << "the close went on";
-  EXPECT_EQ(ReadHeader("f.dwh").flags & 0x3u, 0u);
+  // Each write of the close fails in turn: the storage records, then the header.
+  for (int n = 1;; ++n) {
+    WriteWhole("f.dwh", base);
+    ADWH dwh("f.dwh");
+    ASSERT_EQ(dwh.Open(""), 0);
+    ASSERT_NE(AddText(dwh.GetStorage("A"), "x"), 0);
+    faults.ResetCounts();
+    faults.failWrite = n;
+    int result = dwh.Close();
+    faults.failWrite = 0;
+    EXPECT_FALSE(dwh.IsOpen()) << "the close went on after write " << n;
+    if (faults.writes < n) {
+      EXPECT_EQ(result, 0);
+      break;
+    }
+    EXPECT_NE(result, 0) << n;
+    EXPECT_NE(GETLASTERRORCODE(), 0) << n;
+    if (faults.writes > n) EXPECT_EQ(ReadHeader("f.dwh").flags & 0x3u, 0u) << n;
+  }
 }
 
 TEST_F(StoreFaultTest, AFailedOpenChangesNoByte) {
@@ -205,9 +214,7 @@ TEST_F(StoreFaultTest, AFailedOpenChangesNoByte) {
       faults.failRead = faults.failSeek = 0;
       if (result) {
         dwh.Close();
-        if (faults.writes == 0) {
-          EXPECT_EQ(ReadWhole("f.dwh"), base) << kind << " " << n;
-        }
+        EXPECT_EQ(ReadWhole("f.dwh"), base) << kind << " " << n;
       } else {
         EXPECT_EQ(dwh.Close(), 0);
       }
