@@ -58,11 +58,14 @@ bool APlatform::FileClose(FileHandle file) {
   return close(AsFd(file)) == 0;
 }
 
-long APlatform::FileRead(FileHandle file, void* buffer, long length) {
-  if (file == kNoFile || length < 0) return -1;
+namespace {
+
+// Repeats a read step (given the bytes done so far) until length bytes, the end or an error.
+template <class Step>
+long ReadFully(long length, Step step) {
   long done = 0;
   while (done < length) {
-    ssize_t n = read(AsFd(file), static_cast<char*>(buffer) + done, length - done);
+    ssize_t n = step(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -73,20 +76,20 @@ long APlatform::FileRead(FileHandle file, void* buffer, long length) {
   return done;
 }
 
+}  // namespace
+
+long APlatform::FileRead(FileHandle file, void* buffer, long length) {
+  if (file == kNoFile || length < 0) return -1;
+  char* bytes = static_cast<char*>(buffer);
+  return ReadFully(length, [&](long done) { return read(AsFd(file), bytes + done, length - done); });
+}
+
 long APlatform::FileReadAt(FileHandle file, long position, void* buffer, long length) {
   if (file == kNoFile || length < 0 || position < 0) return -1;
-  long done = 0;
-  while (done < length) {
-    ssize_t n = pread(AsFd(file), static_cast<char*>(buffer) + done, length - done,
-                      static_cast<off_t>(position) + done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  return done;
+  char* bytes = static_cast<char*>(buffer);
+  return ReadFully(length, [&](long done) {
+    return pread(AsFd(file), bytes + done, length - done, static_cast<off_t>(position) + done);
+  });
 }
 
 long APlatform::FileWrite(FileHandle file, const void* data, long length) {

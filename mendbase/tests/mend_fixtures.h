@@ -1,39 +1,19 @@
 #pragma once
 // Storage files for the repair tests: sound, with wrong recorded counts, with damaged
-// storage records, protected, and cut in their header or id record; whole-file reads.
+// storage records, protected, and cut in their header or id record.
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "basekit.h"
+#include "file_helpers.h"
 #include "textbound.h"
 
 namespace mendtest {
 
 // Code page 1251 from the UTF-8 of the source.
 inline std::string W(const char* utf8) { return cp::Cp1251FromUtf8(utf8); }
-
-inline std::vector<uint8_t> ReadAll(const char* name) {
-  std::vector<uint8_t> bytes;
-  AFile16 file(name, 1);
-  if (!file.IsOpen()) return bytes;
-  long size = file.Size(0);
-  if (size <= 0) return bytes;
-  bytes.resize(static_cast<size_t>(size));
-  long got = file.Get(0, bytes.data(), size);
-  bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return bytes;
-}
-
-inline void WriteAll(const char* name, const std::vector<uint8_t>& bytes) {
-  AFile16 file(name, 0);
-  file.Create();
-  file.Open();
-  if (!bytes.empty()) file.Put(bytes.data(), static_cast<long>(bytes.size()));
-}
-
-inline void Remove(const char* name) { AFile16::DeleteFile(name); }
 
 // One storage of a fixture: its name, the objects its chain holds and the count its
 // record states (the object count when negative).
@@ -46,7 +26,7 @@ struct StorageSpec {
 // Makes the file with the storages in order and answers their ids by name.
 inline std::map<std::string, long> MakeStore(const char* name, const std::vector<StorageSpec>& specs) {
   std::map<std::string, long> ids;
-  Remove(name);
+  RemoveFile(name);
   ADWH dwh(name);
   if (dwh.Open("")) return ids;
   for (const StorageSpec& spec : specs) {
@@ -82,10 +62,10 @@ inline std::map<long, uint32_t> RecordedCounts(const char* name, const std::vect
 // Makes the record of the block at `id` unloadable (a foreign class id); its descriptor
 // stays whole.
 inline void DamageRecord(const char* name, long id) {
-  std::vector<uint8_t> bytes = ReadAll(name);
+  std::vector<uint8_t> bytes = ReadWhole(name);
   bytes[static_cast<size_t>(id) + 44] = 0x77;
   bytes[static_cast<size_t>(id) + 45] = 0x77;
-  WriteAll(name, bytes);
+  WriteWhole(name, bytes);
 }
 
 // Gives the file a key; false without the library key setting.
@@ -102,9 +82,9 @@ inline bool Protect(const char* name, const char* key) {
 
 // Overwrites one byte: offset 10 lies in the file's signature, 33 in the header's length.
 inline void Poke(const char* name, size_t at, uint8_t value) {
-  std::vector<uint8_t> bytes = ReadAll(name);
+  std::vector<uint8_t> bytes = ReadWhole(name);
   bytes[at] = value;
-  WriteAll(name, bytes);
+  WriteWhole(name, bytes);
 }
 
 }  // namespace mendtest

@@ -125,7 +125,7 @@ void Pump() {
 }
 
 std::string LogText() {
-  std::vector<uint8_t> bytes = ReadAll("mendbase.log");
+  std::vector<uint8_t> bytes = ReadWhole("mendbase.log");
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -141,7 +141,7 @@ void ExpectLogLine(const std::string& line, const std::string& report) {
 class MendBaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Remove("mendbase.log");
+    RemoveFile("mendbase.log");
     // A short by 2 in its record, B sound.
     ids = MakeStore("m.dwh", {{"A", 3, 5}, {"B", 1}});
     ASSERT_EQ(ids.size(), 2u);
@@ -152,8 +152,8 @@ class MendBaseTest : public ::testing::Test {
   }
   void TearDown() override {
     parent.Destroy();
-    Remove("m.dwh");
-    Remove("mendbase.log");
+    RemoveFile("m.dwh");
+    RemoveFile("mendbase.log");
   }
 
   void ExpectTheFirstDialog(const Gone& g) {
@@ -267,7 +267,7 @@ TEST_F(MendBaseTest, TheFinalReportFollowsWithItsHelpBoxAfterTheFirstDialogClose
 }
 
 TEST_F(MendBaseTest, AFileThatCannotBeOpenedIsNamedInTheLogAndLeftAlone) {
-  Remove("m.dwh");
+  RemoveFile("m.dwh");
   ADWH dwh("missing\\m.dwh");  // no such folder: nothing can be made there
   MENDBASE(nullptr, &dwh, 0, 1);
   ExpectLogLine(LogText(), W("Проверка хранилищ:\r\nФайл хранилища не открыт, код ошибки 102\r\n\r\n"));

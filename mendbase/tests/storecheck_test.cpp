@@ -26,10 +26,10 @@ std::string NotOpened(int code) {
 
 class StoreCheckTest : public ::testing::Test {
  protected:
-  void SetUp() override { Remove("s.dwh"); }
+  void SetUp() override { RemoveFile("s.dwh"); }
   void TearDown() override {
-    Remove("s.dwh");
-    Remove("s.dwh~");
+    RemoveFile("s.dwh");
+    RemoveFile("s.dwh~");
   }
 
   // The whole report of one run over `dwh`, as MENDBASE builds it for the final dialog.
@@ -171,9 +171,9 @@ TEST_F(StoreCheckTest, AFailedOpeningIsReportedAndTheFileStaysAsItWas) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(MakeStore("s.dwh", {{"A", 2, 5}}).size(), 1u);
     if (c.spoil) c.spoil();
-    std::vector<uint8_t> before = ReadAll("s.dwh");
+    std::vector<uint8_t> before = ReadWhole("s.dwh");
     ADWH dwh("s.dwh");
-    if (c.removeAfterAttach) Remove("s.dwh");
+    if (c.removeAfterAttach) RemoveFile("s.dwh");
     std::string report;
     {
       AFaultPlatform faults;
@@ -189,7 +189,7 @@ TEST_F(StoreCheckTest, AFailedOpeningIsReportedAndTheFileStaysAsItWas) {
     if (c.removeAfterAttach)
       EXPECT_FALSE(AFile16::FileExists("s.dwh"));
     else
-      EXPECT_EQ(ReadAll("s.dwh"), before);
+      EXPECT_EQ(ReadWhole("s.dwh"), before);
   }
   AString report;
   EXPECT_EQ(CheckStorages(nullptr, &report).openCode, 50);
@@ -228,12 +228,12 @@ TEST(MendLogTest, LinesCarryTheTimeAndTheWholeReport) {
   std::string longReport(3000, 'x');
   EXPECT_EQ(LogLine(23, 59, longReport.c_str()), "23:59 - " + longReport);
 
-  Remove("m.log");
+  RemoveFile("m.log");
   ASSERT_TRUE(AppendLogLine("m.log", "10:00 - one\r\n\r\n"));
   ASSERT_TRUE(AppendLogLine("m.log", "10:01 - two\r\n\r\n"));
-  std::vector<uint8_t> bytes = ReadAll("m.log");
+  std::vector<uint8_t> bytes = ReadWhole("m.log");
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "10:00 - one\r\n\r\n10:01 - two\r\n\r\n");
-  Remove("m.log");
+  RemoveFile("m.log");
   // A log that cannot be opened is skipped.
   EXPECT_FALSE(AppendLogLine("no such folder/m.log", "10:02 - three"));
   EXPECT_FALSE(AFile16::FileExists("no such folder/m.log"));
