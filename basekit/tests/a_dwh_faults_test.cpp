@@ -199,7 +199,9 @@ TEST_F(StoreFaultTest, AFailedCloseGoesOnAndReportsTheFirstFailure) {
     }
     EXPECT_NE(result, 0) << n;
     EXPECT_NE(GETLASTERRORCODE(), 0) << n;
-    if (faults.writes > n) EXPECT_EQ(ReadHeader("f.dwh").flags & 0x3u, 0u) << n;
+    if (faults.writes > n) {
+      EXPECT_EQ(ReadHeader("f.dwh").flags & 0x3u, 0u) << n;
+    }
   }
 }
 

@@ -72,7 +72,7 @@ class SendFault : public Sending {
     EXPECT_EQ(SentMessages(), 0u);
     EXPECT_TRUE(Files(mail.office + "\\MAILFIL").empty());
     for (const q7::MailBox& m : Stored(Office("MAIL.BOX"))) EXPECT_EQ(m.kind, 14);
-    for (const std::string& box : {"PETROV.BOX", "PETROV.ADD", "SPB.BOX", "IVANOV.BOX"})
+    for (const char* box : {"PETROV.BOX", "PETROV.ADD", "SPB.BOX", "IVANOV.BOX"})
       for (const q7::UserBox& r : Index(Office(box))) EXPECT_EQ(r.stampLength, 68) << box;
     std::vector<q7::UserBox> local = Index(Local("LOCAL.BOX"));
     ASSERT_EQ(local.size(), 1u);
@@ -90,7 +90,7 @@ class SendFault : public Sending {
   void ExpectDeliveredOnce() {
     ExpectWholeRecords();
     size_t live = 0;
-    for (const std::string& box : {"PETROV.BOX", "PETROV.ADD"})
+    for (const char* box : {"PETROV.BOX", "PETROV.ADD"})
       for (const q7::UserBox& r : Index(Office(box))) live += r.stampLength == 6;
     EXPECT_EQ(live, 1u) << "PETROV's record, in the box or left beside it";
     EXPECT_EQ(Files(mail.office + "\\MAILFIL").size(), 2u);

@@ -42,7 +42,9 @@ void Sending::TearDown() { q7::ResetLibraryState(); }
 int16_t Sending::Start(int16_t userType, bool connect, void* window) {
   handle = EMLGlobalStart(window, mail.settings.c_str(), userType, nullptr);
   EXPECT_NE(handle, 0);
-  if (connect) EXPECT_EQ(EMLConnect(handle, 0), 0);
+  if (connect) {
+    EXPECT_EQ(EMLConnect(handle, 0), 0);
+  }
   return handle;
 }
 
