@@ -151,17 +151,21 @@ std::string MailFileBytes(const PostedFile& f) {
 
 }  // namespace
 
-int32_t Receiving::Post(const std::string& sender, const std::vector<std::string>& addressees,
-                        const std::vector<PostedFile>& files, const std::string& subject,
-                        const std::vector<std::string>& boxes) {
+q7::MailBox Receiving::Envelope(uint8_t kind, const std::string& sender,
+                                const std::string& subject) {
   q7::MailBox record;
-  record.kind = q7::box::kMailDelivering;
+  record.kind = kind;
   record.stamp = stamp;
   q7::SplitAddress(sender.c_str(), record.name, record.host);
   record.subject = subject;
   record.idLength = 12;
   std::memcpy(record.id, "      ", 6);
   std::memcpy(record.id + 6, &stamp, 6);
+  return record;
+}
+
+void Receiving::AddFiles(q7::MailBox* record, const std::vector<PostedFile>& files,
+                         const std::string& folder, uint8_t mark) {
   for (const PostedFile& f : files) {
     q7::FileItem item;
     Padded(item.name, f.name);
@@ -170,11 +174,18 @@ int32_t Receiving::Post(const std::string& sender, const std::vector<std::string
     std::snprintf(digits, sizeof digits, "%06u", nextMailFile++);
     std::memcpy(item.digits, digits, 6);
     item.flags = f.packed ? 1 : 0;
-    item.mark = 'S';
-    record.files.push_back(item);
-    WriteAll(mail.office + "\\MAILFIL\\m" + digits + ".fil", MailFileBytes(f));
-    record.size += static_cast<uint32_t>(f.content.size());
+    item.mark = mark;
+    record->files.push_back(item);
+    WriteAll(folder + "\\MAILFIL\\m" + digits + ".fil", MailFileBytes(f));
   }
+}
+
+int32_t Receiving::Post(const std::string& sender, const std::vector<std::string>& addressees,
+                        const std::vector<PostedFile>& files, const std::string& subject,
+                        const std::vector<std::string>& boxes) {
+  q7::MailBox record = Envelope(q7::box::kMailDelivering, sender, subject);
+  AddFiles(&record, files, mail.office, 'S');
+  for (const PostedFile& f : files) record.size += static_cast<uint32_t>(f.content.size());
   for (const std::string& a : addressees) {
     q7::AdressItem item;
     q7::SplitAddress(a.c_str(), item.name, item.host);
@@ -197,25 +208,8 @@ int32_t Receiving::SaveLocal(const std::vector<PostedFile>& files, uint8_t kind,
                              const std::string& subject) {
   std::string local = mail.local;
   q7::MakeDirectoryTree(local + "\\MAILFIL");
-  q7::MailBox record;
-  record.kind = q7::box::kMailFromEnvelope;
-  record.stamp = stamp;
-  q7::SplitAddress("PETROV.MSK", record.name, record.host);
-  record.subject = subject;
-  record.idLength = 12;
-  std::memcpy(record.id, "      ", 6);
-  std::memcpy(record.id + 6, &stamp, 6);
-  for (const PostedFile& f : files) {
-    q7::FileItem item;
-    Padded(item.name, f.name);
-    Padded(item.ext, f.ext);
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06u", nextMailFile++);
-    std::memcpy(item.digits, digits, 6);
-    item.flags = f.packed ? 1 : 0;
-    record.files.push_back(item);
-    WriteAll(local + "\\MAILFIL\\m" + digits + ".fil", MailFileBytes(f));
-  }
+  q7::MailBox record = Envelope(q7::box::kMailFromEnvelope, "PETROV.MSK", subject);
+  AddFiles(&record, files, local, 0);
   int32_t at = AppendStored(local + "\\LMAIL.BOX", record);
   q7::UserBox index;
   index.kind = kind;

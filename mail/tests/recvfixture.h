@@ -62,6 +62,11 @@ class Receiving : public ::testing::Test {
   int32_t Post(const std::string& sender, const std::vector<std::string>& addressees,
                const std::vector<PostedFile>& files, const std::string& subject = "Plans",
                const std::vector<std::string>& boxes = {"IVANOV.BOX"});
+  // A stored envelope of the fixture's stamp from sender NAME.HOST, identified by the stamp.
+  q7::MailBox Envelope(uint8_t kind, const std::string& sender, const std::string& subject);
+  // Adds the files to the record, each written as a new mail file into folder's MAILFIL.
+  void AddFiles(q7::MailBox* record, const std::vector<PostedFile>& files,
+                const std::string& folder, uint8_t mark);
   // Appends a record to a box or store file; the offset it went to.
   int32_t AppendIndex(const std::string& path, const q7::UserBox& record);
   int32_t AppendStored(const std::string& path, q7::MailBox record);
