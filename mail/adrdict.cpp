@@ -119,7 +119,7 @@ void TAdrDictionary::Init() {
 }
 
 TAdrDictionary::~TAdrDictionary() {
-  if (modified) Write(dic::kMainBaseName);
+  Save();
   TElement* rootRecord = root->reference;
   delete root;
   delete rootRecord;
@@ -371,6 +371,21 @@ bool TAdrDictionary::Write(const std::string& baseName) {
   return ok;
 }
 
+bool TAdrDictionary::Save() {
+  if (!modified) return true;
+  writePending_ = !Write(dic::kMainBaseName);
+  if (writePending_) {
+    ADDDEBSTR("Address book not written: kept for the next save");
+    return false;
+  }
+  modified = 0;
+  return true;
+}
+
+void TAdrDictionary::ClearModified() {
+  if (!writePending_) modified = 0;
+}
+
 bool TAdrDictionary::WriteGateway(TAddresse* gateway, TKnot* node, uint32_t highest) {
   std::string name = TrimRight(gateway->mailName);
   if (!PlainFileNamePart(name)) {
@@ -459,10 +474,11 @@ TAddresse* TAdrDictionary::FindIndividual(const char* mailName, const char* node
   return FindInListByName(individuals, mailName, node);
 }
 
-TExtAddresse* TAdrDictionary::FindExternal(const char* external) {
+TExtAddresse* TAdrDictionary::FindExternal(const char* external, const TAddresse* gateway) {
   if (!external) return nullptr;
   for (TElement* e = externals->head; e; e = e->next) {
     auto* record = static_cast<TExtAddresse*>(e);
+    if (gateway && record->gateway != gateway) continue;
     bool same = true;
     for (size_t i = 0; i < dic::kExternalChars; ++i) {
       char a = record->external[i], b = external[i];
@@ -476,13 +492,18 @@ TExtAddresse* TAdrDictionary::FindExternal(const char* external) {
   return nullptr;
 }
 
-TKnot* TAdrDictionary::FindGroupNode(const char* description) {
+TBaseAdr* TAdrDictionary::FindGroupRecord(const char* description) {
   if (!description) return nullptr;
   for (TAdrList* list : {groups, gateways})
     for (TElement* e = list->head; e; e = e->next)
       if (std::strcmp(static_cast<TBaseAdr*>(e)->description, description) == 0)
-        return MembersNode(static_cast<TBaseAdr*>(e));
+        return static_cast<TBaseAdr*>(e);
   return nullptr;
+}
+
+TKnot* TAdrDictionary::FindGroupNode(const char* description) {
+  TBaseAdr* record = FindGroupRecord(description);
+  return record ? MembersNode(record) : nullptr;
 }
 
 uint32_t TAdrDictionary::HighestId() {
@@ -491,6 +512,42 @@ uint32_t TAdrDictionary::HighestId() {
     for (TElement* e = list->head; e; e = e->next)
       if (static_cast<TBaseAdr*>(e)->id > highest) highest = static_cast<TBaseAdr*>(e)->id;
   return highest;
+}
+
+TBaseAdr* TAdrDictionary::MakeRecord(uint8_t type) {
+  uint32_t id = HighestId() + 1;
+  switch (type) {
+    case kAdrExternal: return new TExtAddresse(id);
+    case kAdrGroup: return new TAddresse(kElementDialogGroup, kAdrGroup, id);
+    case kAdrGateway: return new TAddresse(kElementRecord, kAdrGateway, id);
+    default: return new TAddresse(kElementRecord, kAdrIndividual, id);
+  }
+}
+
+void TAdrDictionary::Add(TBaseAdr* record, TKnot* node, bool groupFirst) {
+  if (!record) return;
+  if (!node) node = root;
+  if (auto* external = dynamic_cast<TExtAddresse*>(record)) {
+    externals->Insert(-1, external);
+    auto* gateway = static_cast<TBaseAdr*>(node->reference);
+    if (gateway && gateway->type == kAdrGateway && dynamic_cast<TAddresse*>(gateway)) {
+      external->gateway = static_cast<TAddresse*>(gateway);
+      external->gatewayId = gateway->id;
+    }
+    node->Insert(-1, new TXReference(external));
+  } else if (record->type == kAdrGroup) {
+    groups->Insert(-1, record);
+    node->Insert(groupFirst ? 0 : -1, new TKnot(true, node, record));
+  } else if (record->type == kAdrGateway) {
+    gateways->Insert(-1, record);
+    root->Insert(-1, new TKnot(true, root, record));
+  } else {
+    individuals->Insert(-1, record);
+    root->Insert(-1, new TXReference(record));
+    if (node != root) node->Insert(-1, new TXReference(record));
+  }
+  UpdateCounts();
+  modified = 1;
 }
 
 namespace {

@@ -16,6 +16,8 @@ void FreeTexts(EmAddressItem* item) {
 
 constexpr uint16_t kFirstCapacity = 10;
 
+uint16_t Held(const EmAddressItemArray* array) { return q7::HeldCount(*array); }
+
 }  // namespace
 
 EmAddressItem* EmMakeItem(const char* address, const char* description, uint8_t kind) {
@@ -95,7 +97,7 @@ bool EmContainsRecord(const EmAddressItemArray* array, const TBaseAdr* record) {
   if (!array || !record) return false;
   EmAddressItem* probe = EmMakeItem(record);
   bool found = false;
-  for (uint16_t i = 0; i < array->count && !found; ++i) {
+  for (uint16_t i = 0; i < Held(array) && !found; ++i) {
     const EmAddressItem* item = array->items[i];
     found = item && item->address && std::strcmp(item->address, probe->address) == 0;
   }
@@ -109,7 +111,7 @@ void EmCopyItemArray(EmAddressItemArray* destination, const EmAddressItemArray* 
   if (!source) return;
   destination->capacity = source->capacity;
   destination->items = source->capacity ? new EmAddressItem*[source->capacity]() : nullptr;
-  for (uint16_t i = 0; i < source->count; ++i) {
+  for (uint16_t i = 0; i < Held(source); ++i) {
     auto* copy = new EmAddressItem{};
     if (source->items[i]) EmCopyItem(copy, source->items[i]);
     destination->items[destination->count++] = copy;
@@ -118,7 +120,7 @@ void EmCopyItemArray(EmAddressItemArray* destination, const EmAddressItemArray* 
 
 void EmEmptyItemArray(EmAddressItemArray* array) {
   if (!array) return;
-  for (uint16_t i = 0; i < array->count; ++i) EmFreeItem(array->items[i]);
+  for (uint16_t i = 0; i < Held(array); ++i) EmFreeItem(array->items[i]);
   delete[] array->items;
   array->items = nullptr;
   array->count = array->capacity = 0;

@@ -4,7 +4,10 @@
 #include "q7adr.h"
 #include "q7text.h"
 
-TElement::~TElement() = default;
+int32_t TElement::Instances = 0;
+
+TElement::TElement(uint8_t kind) : kind(kind) { ++Instances; }
+TElement::~TElement() { --Instances; }
 TXReference::~TXReference() = default;
 
 TEList::TEList(bool owns, TEList* parent, TElement* reference)

@@ -61,14 +61,6 @@ void MoveTo(HWND dialog, int id, int placeId) {
                SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void Centre(HWND dialog) {
-  RECT rect;
-  GetWindowRect(dialog, &rect);
-  int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-}
-
 HICON IconOf(unsigned flags) {
   LPCWSTR id = nullptr;
   switch (flags & 0xF0) {
@@ -101,7 +93,7 @@ extern "C" INT_PTR CALLBACK DLGMESSAGEBOXPROC(HWND dialog, UINT message, WPARAM 
     case WM_INITDIALOG: {
       state = reinterpret_cast<BoxState*>(lParam);
       SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-      Centre(dialog);
+      CentreOnScreen(dialog);
       win::SetItemText(dialog, kBoxText, state->request->text);
       win::SetText(dialog, state->request->caption);
       if (state->request->timeoutSeconds > 0)

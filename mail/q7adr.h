@@ -28,8 +28,10 @@ inline constexpr size_t kExternalSize = 233;    // 232 characters and a zero byt
 
 class Q7ML_API TElement {
  public:
-  explicit TElement(uint8_t kind) : kind(kind) {}
+  explicit TElement(uint8_t kind);
   virtual ~TElement();
+  // Elements alive in the process.
+  static int32_t Instances;
   TElement(const TElement&) = delete;
   TElement& operator=(const TElement&) = delete;
 

@@ -34,18 +34,33 @@ class Q7ML_API TAdrDictionary : public TElement {
   // first; a file replaces its previous version (kept as ".bak") only when it was
   // written whole. False when any file failed.
   bool Write(const std::string& baseName);
+  // Writes "q7mail" when modified. A failed write keeps the book modified (with a
+  // debug line), so that the next save writes it again. False when it failed.
+  bool Save();
+  // Clears the modified flag, unless a failed write is still pending.
+  void ClearModified();
 
   TBaseAdr* FindById(TAdrList* list, uint32_t id);
   TKnot* FindNode(TKnot* node, uint32_t id);
   TElement* FindMember(TKnot* node, TBaseAdr* record);
   TAddresse* FindIndividual(const char* mailName, const char* node);
   TAddresse* FindInListByName(TAdrList* list, const char* mailName, const char* node);
-  TExtAddresse* FindExternal(const char* external);
+  // With a gateway, only among the externals reached through it.
+  TExtAddresse* FindExternal(const char* external, const TAddresse* gateway = nullptr);
   TKnot* FindGroupNode(const char* description);
+  // The group, or else the gateway, whose description equals the text exactly.
+  TBaseAdr* FindGroupRecord(const char* description);
   uint32_t HighestId();
   // The node of a group or gateway that holds its members (a group in several
   // groups has other, empty nodes).
   TKnot* MembersNode(TBaseAdr* record);
+
+  // A new record of the type with the next free id, not yet in the book.
+  TBaseAdr* MakeRecord(uint8_t type);
+  // Takes a new record over and places it for the node that the user has open: an
+  // individual under the root and the node, a group's new node in the node (first
+  // or last), a gateway's node under the root, an external in its gateway's node.
+  void Add(TBaseAdr* record, TKnot* node, bool groupFirst);
 
   // Removes the record from the node, or from the book, after confirmation; an
   // "all" or "refuse" answer holds until this call returns. True when it went.
@@ -82,6 +97,7 @@ class Q7ML_API TAdrDictionary : public TElement {
   std::string directory_;
   TDeleteConfirm* confirm_ = nullptr;
   Standing standing_ = Standing::kAsk;
+  bool writePending_ = false;
 };
 
 namespace q7 {

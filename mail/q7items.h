@@ -15,6 +15,14 @@ inline char* CopyText(const char* text) {
   return copy;
 }
 
+// Entries of an array's pointer block that may be read: a caller's count may
+// exceed the capacity.
+template <class Array>
+uint16_t HeldCount(const Array& array) {
+  if (!array.items) return 0;
+  return array.count < array.capacity ? array.count : array.capacity;
+}
+
 // Appends item to array (fields items, count, capacity), growing the block by half
 // plus extra entries, never past 65,535. False when the array is full; the caller
 // then still owns item.

@@ -10,6 +10,14 @@
 namespace q7 {
 
 enum : unsigned {
+  kStrLongDescription = 5011,
+  kStrLongMailName = 5012,
+  kStrLongNode = 5013,
+  kStrLongComment = 5014,
+  kStrLongExternal = 5015,
+  kStrLongGroupName = 5016,
+  kStrLongGatewayName = 5017,
+  kStrEmptyField = 5018,
   kStrDeleteIndividual = 5019,
   kStrDeleteGroup = 5020,
   kStrDeleteGateway = 5021,

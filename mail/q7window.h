@@ -25,6 +25,10 @@ enum : int { kBoxIcon = 11, kBoxText = 12, kBoxYesPlace = 13, kBoxNo = 14, kBoxC
 inline constexpr int kSearchEdit = 101;
 
 Q7ML_API HINSTANCE LibraryModule();
+// Centres a window on the screen.
+Q7ML_API void CentreOnScreen(HWND window);
+// Runs a dialog of the library's module and gives the focus back afterwards.
+Q7ML_API INT_PTR RunLibraryDialog(int id, HWND parent, DLGPROC procedure, LPARAM param);
 
 // Opens the debug list when [Debug] "DebugWindow" of the settings file is 1; an
 // "EMLDebugWindow" of another program is taken instead of a new one.

@@ -113,6 +113,50 @@ TEST(BookFaults, FailedWriteLeavesTheBookAsItWas) {
   book.modified = 0;
 }
 
+TEST(BookFaults, AFailedSaveStaysPendingUntilAWriteSucceeds) {
+  FakePlatform fake;
+  std::string dir = Fresh("fault_pending");
+  WriteAll(In(dir, "q7mail.dic"), BookBytes({{0, 1, "A", "A", "M"}}, {}, 1));
+  std::string original = ReadAll(In(dir, "q7mail.dic"));
+  {
+    TAdrDictionary book(dir);
+    book.FindById(book.individuals, 1)->SetDescription("Changed");
+    book.modified = 1;
+    fake.openHook = [&](const std::string& path, const char* mode, int share, int* error) {
+      if (path.find("q7mail.new") != std::string::npos) {
+        *error = 13;
+        return static_cast<std::FILE*>(nullptr);
+      }
+      return fake.real.Open(path, mode, share, error);
+    };
+    fake.lines.clear();
+    EXPECT_FALSE(book.Save());
+    EXPECT_EQ(book.modified, 1);
+    ASSERT_FALSE(fake.lines.empty());
+    EXPECT_EQ(fake.lines.back(), "Address book not written: kept for the next save");
+    book.ClearModified();  // as the next opening of the selection dialog does
+    EXPECT_EQ(book.modified, 1);
+    EXPECT_EQ(ReadAll(In(dir, "q7mail.dic")), original);
+    fake.openHook = nullptr;
+    EXPECT_TRUE(book.Save());
+    EXPECT_EQ(book.modified, 0);
+    book.modified = 1;
+    book.ClearModified();
+    EXPECT_EQ(book.modified, 0);
+    // Failing again, the book's end writes it.
+    book.modified = 1;
+    book.FindById(book.individuals, 1)->SetDescription("At the end");
+    fake.openHook = [&](const std::string&, const char*, int, int* error) {
+      *error = 13;
+      return static_cast<std::FILE*>(nullptr);
+    };
+    EXPECT_FALSE(book.Save());
+    fake.openHook = nullptr;
+  }
+  TAdrDictionary again(dir);
+  EXPECT_STREQ(again.FindById(again.individuals, 1)->description, "At the end");
+}
+
 TEST(BookFaults, MembershipCountIsWhatIsWritten) {
   FakePlatform fake;
   std::string dir = Fresh("fault_m");
