@@ -181,6 +181,11 @@ TEST_F(SelectionDialog, GroupsAreChosenWholeOrExpandedAtEveryDepth) {
   EmAddressItemArray* pre = EmNewItemArray();
   EmAddItem(pre, EmMakeItem("B.MSK", "Beta", kEmItemIndividual));
   driver.On(7200, [](HWND d) {
+    Choose(d, kAddressees, 1);
+    Click(d, q7::kButtonSelect);
+  });
+  driver.On(7200, [](HWND d) {
+    EXPECT_EQ(Lines(d, kSelected), Lines_{"Beta"}) << "an addressee held already";
     Focus(d, kGroups);
     Choose(d, kGroups, 1);
   });
