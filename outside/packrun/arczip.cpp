@@ -5,8 +5,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -142,6 +148,62 @@ bool ReadFile(const std::filesystem::path& p, std::vector<uint8_t>& out) {
   out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
 }
+
+// A regular file's bytes mapped read-only, so that reading an archive takes no memory of
+// its size; bytes() is empty when the file is empty or could not be mapped (ok() false).
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) return;
+#if defined(_WIN32)
+    file_ = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size;
+    if (file_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(file_, &size)) return;
+    size_ = static_cast<size_t>(size.QuadPart);
+    ok_ = size_ == 0;
+    if (ok_) return;
+    map_ = CreateFileMappingW(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (map_) data_ = static_cast<const uint8_t*>(MapViewOfFile(map_, FILE_MAP_READ, 0, 0, 0));
+#else
+    fd_ = open(p.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return;
+    size_ = static_cast<size_t>(st.st_size);
+    ok_ = size_ == 0;
+    if (ok_) return;
+    void* at = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at != MAP_FAILED) data_ = static_cast<const uint8_t*>(at);
+#endif
+    ok_ = data_ != nullptr;
+  }
+  ~MappedFile() {
+#if defined(_WIN32)
+    if (data_) UnmapViewOfFile(data_);
+    if (map_) CloseHandle(map_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+#else
+    if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+    if (fd_ >= 0) close(fd_);
+#endif
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool ok() const { return ok_; }
+  std::span<const uint8_t> bytes() const { return data_ ? std::span(data_, size_) : std::span<const uint8_t>(); }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool ok_ = false;
+#if defined(_WIN32)
+  HANDLE file_ = INVALID_HANDLE_VALUE, map_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
 
 bool WriteFile(const std::filesystem::path& p, std::span<const uint8_t> data) {
   {
@@ -361,10 +423,10 @@ int UnpackMain(const std::vector<std::string>& args,
   std::vector<std::string> pos;
   if (!Parse(args, "O", switches, pos) || pos.size() != 3) return kExitUsage;
   if (!PlainName(pos[2])) return kExitRefused;
-  std::vector<uint8_t> zip;
-  if (!ReadFile(PathOf(pos[0]), zip)) return kExitRead;
+  MappedFile zip(PathOf(pos[0]));
+  if (!zip.ok()) return kExitRead;
   EntryInfo entry;
-  switch (FindEntry(zip, pos[2], entry)) {
+  switch (FindEntry(zip.bytes(), pos[2], entry)) {
     case Status::kOk: break;
     case Status::kNotFound: return kExitNotFound;
     case Status::kRefused: return kExitRefused;
