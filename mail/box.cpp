@@ -213,6 +213,8 @@ bool ReadMailBox(TFIstream& in, MailBox* record) {
   record->idLength = static_cast<uint8_t>(std::min<size_t>(length, kIdentifierMax));
   std::memcpy(record->id, id, record->idLength);
   if (in.Status() != kStreamGood) return Refuse(record);
+  record->addressesAt = static_cast<uint32_t>(kMailBoxFixedSize + record->subject.size() + length +
+                                              kFileItemSize * files);
 
   // Items are taken one by one, so a count beyond the data ends the record at the
   // data's end instead of sizing an array.
@@ -248,11 +250,12 @@ bool ReadMailBox(TFIstream& in, MailBox* record) {
 }
 
 int32_t AddresseeStampOffset(int32_t position, const MailBox& record, size_t index) {
-  size_t offset = kMailBoxFixedSize + std::min(record.subject.size(), kSubjectMax) +
-                  std::min<size_t>(record.idLength, kIdentifierMax) +
-                  kFileItemSize * record.files.size() + kAdressItemSize * index +
-                  kAdressStampAt;
-  return position + static_cast<int32_t>(offset);
+  size_t addresses = record.addressesAt
+                         ? record.addressesAt
+                         : kMailBoxFixedSize + std::min(record.subject.size(), kSubjectMax) +
+                               std::min<size_t>(record.idLength, kIdentifierMax) +
+                               kFileItemSize * record.files.size();
+  return position + static_cast<int32_t>(addresses + kAdressItemSize * index + kAdressStampAt);
 }
 
 void SplitAddress(const char* address, char (&name)[kNameLength + 1],

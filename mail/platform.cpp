@@ -1,6 +1,7 @@
 #include "q7platform.h"
 
 #include <cerrno>
+#include <cstdint>
 
 namespace q7 {
 namespace {
@@ -17,6 +18,7 @@ std::FILE* Platform::CreateNew(const std::string&, int, int* error) {
   return nullptr;
 }
 bool Platform::RemoveFolder(const std::string&) { return false; }
+uint64_t Platform::FreeSpace(const std::string&) { return UINT64_MAX; }
 void Platform::Wait(unsigned) {}
 uint16_t Platform::RunPacker(const std::string&) { return 0xFFFF; }
 uint16_t Platform::RunUnpacker(const std::string&) { return 0xFFFF; }

@@ -2,6 +2,7 @@
 // among this process's own opens, INI files read and written here, no windows.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,6 +168,12 @@ class NativePlatform : public Platform {
 
   bool RemoveFolder(const std::string& path) override {
     return rmdir(NativePath(path).c_str()) == 0;
+  }
+
+  uint64_t FreeSpace(const std::string& directory) override {
+    struct statvfs disk;
+    if (statvfs(NativePath(directory).c_str(), &disk) != 0) return UINT64_MAX;
+    return static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
   }
 
   std::tm LocalTime() override {

@@ -152,6 +152,14 @@ class WindowsPlatform : public Platform {
     return RemoveDirectoryW(win::FileName(path).c_str()) != FALSE;
   }
 
+  uint64_t FreeSpace(const std::string& directory) override {
+    std::wstring name = win::FileName(directory);
+    if (!name.empty() && name.back() != L'\\') name += L'\\';  // a share's root needs it
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW(name.c_str(), &available, nullptr, nullptr)) return UINT64_MAX;
+    return available.QuadPart;
+  }
+
   uint16_t RunPacker(const std::string& commandLine) override {
     return ::RunPacker(0, commandLine.c_str());
   }

@@ -55,6 +55,9 @@ struct Q7ML_API MailBox {
   std::vector<FileItem> files;
   std::vector<AdressItem> addresses;
   std::vector<ExtAdressItem> externals;
+  // Bytes from the record's start to its first address item as read (a peer's identifier
+  // may be longer than the 18 bytes kept); 0 in a record not read, placed by the layout.
+  uint32_t addressesAt = 0;
 
   void Clear() { *this = MailBox(); }
   // Bytes the record takes on disk.
@@ -73,7 +76,7 @@ Q7ML_API bool ReadUserBox(TFIstream& in, UserBox* record);
 // 0, no items), false is returned and the stream stays inside the bad record.
 Q7ML_API bool ReadMailBox(TFIstream& in, MailBox* record);
 
-// Offsets inside a stored envelope at position P.
+// Offsets inside a stored envelope at position P, from the record as read.
 Q7ML_API int32_t AddresseeStampOffset(int32_t position, const MailBox& record, size_t index);
 inline int32_t KindOffset(int32_t position) { return position + box::kMailBoxKindAt; }
 

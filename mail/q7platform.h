@@ -111,6 +111,8 @@ class Q7ML_API Platform {
   virtual std::FILE* CreateNew(const std::string& path, int share, int* error);
   // Removes an empty directory.
   virtual bool RemoveFolder(const std::string& path);
+  // The bytes free to this user on the disk of a directory; UINT64_MAX when unknown.
+  virtual uint64_t FreeSpace(const std::string& directory);
   // Waits about the given time; the library's short fixed waits go through here.
   virtual void Wait(unsigned milliseconds);
   // Runs the mail archiver's command line (through packrun on Windows): its exit

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "q7config.h"
@@ -33,6 +34,7 @@ constexpr uint16_t kReceiptBuffer = 32;
 constexpr uint8_t kShortIdentifier = 12;
 constexpr size_t kStampInIdentifier = 12;  // characters 13 to 18 of a long identifier
 constexpr int kTargetAttempts = 100;
+constexpr uint64_t kFreeSpaceMargin = uint64_t{16} << 20;  // left free beyond an envelope's files
 
 const char kStore[] = "MAIL.BOX";
 const char kEveryone[] = "VSEM.BOX";
@@ -138,6 +140,14 @@ bool StoreConfirmed(Patch& patch, int32_t position, const EmDate& stamp) {
   return bytes[0] == kMailBoxTag && bytes[2] == kStampLength && SameStamp(StampOf(bytes + 3), stamp);
 }
 
+// Whether the address item whose stamp is at offset holds the addressee read there.
+bool AddresseeConfirmed(Patch& patch, int32_t offset, const AdressItem& addressee) {
+  uint8_t bytes[kAdressStampAt];
+  if (!patch.Read(offset - kAdressStampAt, bytes, sizeof bytes)) return false;
+  return std::memcmp(bytes + 1, addressee.name, kNameLength) == 0 &&
+         std::memcmp(bytes + 1 + kNameLength, addressee.host, kHostLength) == 0;
+}
+
 // Changes that can be taken back, newest first. The patches must outlive it.
 class Changes {
  public:
@@ -237,6 +247,10 @@ bool RecordAnswer(int32_t storePosition, int32_t indexPosition, const Answer& an
   int own = OwnAddressee(record);
   if (own >= 0) {
     int32_t at = AddresseeStampOffset(record.position, record, static_cast<size_t>(own));
+    if (!AddresseeConfirmed(store, at, record.addresses[own])) {
+      Damaged();
+      return false;
+    }
     if (!changes.Write(store, at, StampBytes(now) + static_cast<char>(answer.state))) {
       changes.TakeBack();
       return false;
@@ -280,6 +294,26 @@ bool RecordAnswer(int32_t storePosition, int32_t indexPosition, const Answer& an
   }
   if (finish) DeleteOfficeMailFiles(record);
   return true;
+}
+
+// Why the files of an envelope cannot be taken into the directory, or empty: a mail file
+// named by two items, or files (the mail files at where(digits)) that would not fit the
+// directory's free space with the margin. Both come only from a damaged or hostile store.
+std::string FilesProblem(const EmEnvelope& e, const std::function<std::string(const char*)>& where,
+                         const std::string& directory) {
+  std::set<std::string> named;
+  uint64_t total = 0;
+  for (uint16_t i = 0; i < e.files->count; ++i) {
+    char digits[7];
+    if (!MailFileDigits(e.files->items[i]->storedName, digits)) continue;  // refused on its own
+    if (!named.insert(digits).second)
+      return std::string("    Файл почты повторяется в конверте: m") + digits + ".fil";
+    int64_t size = FileSize(where(digits));
+    if (size > 0) total += static_cast<uint64_t>(size);
+  }
+  if (total + kFreeSpaceMargin > Sys().FreeSpace(directory))
+    return "    Недостаточно места на диске для файлов конверта";
+  return {};
 }
 
 // A new empty file in the session directory under a name from the pattern, made
@@ -433,6 +467,13 @@ int16_t FetchFromOffice(int16_t handle, EmEnvelope* e) {
     return end(1);
   }
   Line("    Step1");
+  std::string problem = FilesProblem(
+      *e, [](const char* digits) { return MailFilePath(Settings().postOfficeDir, digits); },
+      Settings().localMailFileDir);
+  if (!problem.empty()) {
+    Line(problem.c_str());
+    return end(1);
+  }
   // Every file or none: a copy that fails drops the copies made before it.
   std::vector<std::string> made;
   bool copied = true;
@@ -607,6 +648,13 @@ int16_t HandOver(int16_t handle, EmEnvelope* e) {
       EMLFreeEnvelope(e);
       return EndHandOver(1);
     }
+  }
+  std::string problem = FilesProblem(
+      *e, [](const char* digits) { return MailFilePath(Settings().localMailDir, digits); }, directory);
+  if (!problem.empty()) {
+    Line(problem.c_str());
+    EMLFreeEnvelope(e);
+    return EndHandOver(1);
   }
   EmEnvelope* copy = EmCopyEnvelope(e);
   std::vector<std::string> delivered;

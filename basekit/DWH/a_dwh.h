@@ -284,6 +284,10 @@ class BASEKIT_API ADWH : public AObject {
   int PackIndexList(ADLList* list, AObjectPack* pack);
   int SaveIndexList(ADLList* list, uint32_t* block);
   int LoadIndexList(ADLList* list, uint32_t block);
+  // A file named by an index is emptied, rewritten or deleted only when it is absent,
+  // empty or an index file; otherwise these fail with the index's open error.
+  int IndexFileReplaceable(AIndex* index);
+  int RenewIndexFile(AIndex* index);  // closes it, then CreateNew when the check allows
   int DeleteIndexFile(AIndex* index);
 
   struct IndexNames;

@@ -7,6 +7,7 @@
 #include "DWH/a_dwh.h"
 #include "DWH/dwh_format.h"
 #include "a_internal.h"
+#include "plainname.h"
 
 #define A_MODULE "DWH\\A_DWH"
 
@@ -20,13 +21,31 @@ namespace {
 
 const char* Text(const AString& s) { return s.Val() ? s.Val() : ""; }
 
-// The last component of a stored name, in the storage file's folder; "" when the name
-// has no usable component, so that opening the index fails.
+char UpperName(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  if ((u >= 'a' && u <= 'z') || u >= 0xE0) return static_cast<char>(u - 0x20);  // Latin, code page 1251
+  return c;
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperName(a[i]) != UpperName(b[i])) return false;
+  return true;
+}
+
+std::string LastComponent(const std::string& name) {
+  size_t cut = name.find_last_of("\\/:");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+// The last component of a stored name, in the storage file's folder; "" when it is no
+// plain file name (a device, say) or names the storage file itself, so that opening the
+// index fails.
 std::string SafeIndexPath(const std::string& stored, const char* storagePath) {
-  size_t cut = stored.find_last_of("\\/:");
-  std::string last = cut == std::string::npos ? stored : stored.substr(cut + 1);
-  if (last.empty() || last == "." || last == "..") return "";
+  std::string last = LastComponent(stored);
   std::string folder = storagePath ? storagePath : "";
+  if (!arc::PlainName(last) || SameFileName(last, LastComponent(folder))) return "";
   size_t end = folder.find_last_of("\\/:");
   folder = end == std::string::npos ? "" : folder.substr(0, end + 1);
   return folder + last;
@@ -34,9 +53,9 @@ std::string SafeIndexPath(const std::string& stored, const char* storagePath) {
 
 AIndex* IndexAt(ADLListIterator& it) { return dynamic_cast<AIndex*>(it.Current()); }
 
-// Empties and opens an index for a rebuild: 0, or the failure, reported.
-int BeginRebuild(AIndex* index) {
-  int result = index->CreateNew();
+// Opens an index emptied for a rebuild (renewed, the result of that): 0, or the failure, reported.
+int BeginRebuild(int renewed, AIndex* index) {
+  int result = renewed;
   if (!result) result = index->Open();
   if (result) A_REPORT(A_MODULE, result);
   return result;
@@ -223,7 +242,27 @@ int ADWH::LoadIndexList(ADLList* list, uint32_t block) {
   return kOk;
 }
 
+int ADWH::IndexFileReplaceable(AIndex* index) {
+  const char* name = index->File()->GetFileName();
+  if (!name || !*name || index->IsOpen() || !AFile16::FileExists(name)) return kOk;
+  AFile16 probe(name, 0);
+  if (int result = probe.Open()) return result;
+  long size = probe.Size(0);
+  probe.Close();
+  if (size == 0) return kOk;
+  int result = index->Open();
+  int closed = index->Close();
+  return result ? result : closed;
+}
+
+int ADWH::RenewIndexFile(AIndex* index) {
+  index->Close();
+  if (int result = IndexFileReplaceable(index)) return result;
+  return index->CreateNew();
+}
+
 int ADWH::DeleteIndexFile(AIndex* index) {
+  if (int result = IndexFileReplaceable(index)) return result;
   const char* name = index->File()->GetFileName();
   if (name && *name && AFile16::FileExists(name) && !AFile16::DeleteFile(name))
     return AFile16::kCannotDelete;
@@ -253,7 +292,7 @@ int ADWH::AddPublicIndex(AIndex* index) {
   }
   publicIndexes_.Add(index);
   AdoptIndex(index);
-  if (int result = index->CreateNew()) return result;
+  if (int result = RenewIndexFile(index)) return result;
   if (int result = SaveIndexes()) return result;
   return PublicReindex(index);
 }
@@ -279,7 +318,7 @@ int ADWH::RemovePublicIndex(AIndex* index) {
 
 int ADWH::PublicReindex(AIndex* index) {
   if (!index) return kIndexFailed;
-  int result = BeginRebuild(index);
+  int result = BeginRebuild(RenewIndexFile(index), index);
   if (result) return result;
   for (ADWHIterator storages(this); storages && !result; storages.Next())
     result = AddObjectKeys(storages.Current(), index);
@@ -313,7 +352,7 @@ int ADataStorage::AddIndex(AIndex* index) {
   }
   Indexes.Add(index);
   dwh_->AdoptIndex(index);
-  if (int result = index->CreateNew()) return result;
+  if (int result = dwh_->RenewIndexFile(index)) return result;
   if (int result = SaveIndexes()) return result;
   return Reindex(index);
 }
@@ -338,8 +377,8 @@ int ADataStorage::RemoveIndex(AIndex* index) {
 }
 
 int ADataStorage::Reindex(AIndex* index) {
-  if (!index) return kIndexFailed;
-  if (int result = BeginRebuild(index)) return result;
+  if (!index || !dwh_) return kIndexFailed;
+  if (int result = BeginRebuild(dwh_->RenewIndexFile(index), index)) return result;
   return EndRebuild(index, AddObjectKeys(this, index));
 }
 

@@ -404,8 +404,7 @@ int ADataStorage::RemoveAllObjects() {
   for (ADLListIterator it(&Indexes); it; it.Next()) {
     auto* index = dynamic_cast<AIndex*>(it.Current());
     if (!index) break;
-    index->Close();
-    if (int result = index->CreateNew()) A_REPORT(A_MODULE, result);
+    if (int result = dwh_->RenewIndexFile(index)) A_REPORT(A_MODULE, result);
   }
   RESETLASTERROR();
   return kOk;

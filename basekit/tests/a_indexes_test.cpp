@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "DWH/a_dwh.h"
 #include "dwh_helpers.h"
@@ -205,6 +208,145 @@ TEST_F(IndexedStoreTest, IndexFileNamesFromAFileStayBesideIt) {
     }
     EXPECT_EQ(again.Close(), 0);
     RemoveFile("evil.idx");
+  }
+}
+
+// A storage file whose index lists name its neighbour, itself and devices: no operation
+// empties, rewrites or deletes any of them, and the file still opens.
+class HostileIndexNames : public IndexedStoreTest {
+ protected:
+  // Stored names of the private (storage "A") and the public list.
+  const std::vector<std::string> privateNames = {"SIB.DWH", "h.dwh", "NUL", "con.IDX", "COM1.idx",
+                                                 "LPT\xC2\xB9"};
+  const std::vector<std::string> publicNames = {"SIB.DWH", "H.DWH", "H.DWH.", "aux", "CONIN$",
+                                                "Com\xC2\xB3.x"};
+  std::vector<uint8_t> sibling, storage;
+
+  // A same-length plain stand-in for the n-th name while the file is built.
+  static std::string StandIn(size_t n, const std::string& name) {
+    std::string s = "Z" + std::to_string(n);
+    s.resize(name.size(), 'z');
+    return s;
+  }
+
+  void SetUp() override {
+    IndexedStoreTest::SetUp();
+    Clean();
+    {
+      ADWH neighbour("SIB.DWH");
+      ASSERT_EQ(neighbour.Open(""), 0);
+      ASSERT_NE(AddText(neighbour.GetStorage(neighbour.AddStorage("N")), "next door"), 0);
+      ASSERT_EQ(neighbour.Close(), 0);
+    }
+    sibling = ReadWhole("SIB.DWH");
+    {
+      ADWH dwh("h.dwh");
+      ASSERT_EQ(dwh.Open(""), 0);
+      ADataStorage* a = dwh.GetStorage(dwh.AddStorage("A"));
+      Add(a, "one");
+      size_t n = 0;
+      for (const std::string& name : privateNames) {
+        std::string standIn = StandIn(n, name);
+        ASSERT_EQ(a->AddIndex(NameIndex(("P" + std::to_string(n++)).c_str(), standIn.c_str())), 0);
+        RemoveFile(standIn.c_str());
+      }
+      for (const std::string& name : publicNames) {
+        std::string standIn = StandIn(n, name);
+        ASSERT_EQ(dwh.AddPublicIndex(NameIndex(("Q" + std::to_string(n++)).c_str(), standIn.c_str())), 0);
+        RemoveFile(standIn.c_str());
+      }
+      ASSERT_EQ(dwh.Close(), 0);
+    }
+    storage = ReadWhole("h.dwh");
+    size_t n = 0;
+    for (const std::vector<std::string>* names : {&privateNames, &publicNames})
+      for (const std::string& name : *names) {
+        // Every saved list holds it, the one in use and those left in freed blocks.
+        std::string standIn = StandIn(n++, name);
+        int found = 0;
+        for (auto at = storage.begin();
+             (at = std::search(at, storage.end(), standIn.begin(), standIn.end())) != storage.end(); ++found)
+          at = std::copy(name.begin(), name.end(), at);
+        ASSERT_GT(found, 0) << standIn;
+      }
+    WriteWhole("h.dwh", storage);
+  }
+  void TearDown() override {
+    Clean();
+    IndexedStoreTest::TearDown();
+  }
+  void Clean() {
+    for (const char* f : {"SIB.DWH", "h.dwh", "H.DWH", "NUL", "con.IDX", "COM1.idx", "aux", "CONIN$"})
+      RemoveFile(f);
+  }
+  // The sibling keeps every byte, no file of a device's name appeared, and the storage opens.
+  void ExpectUnharmed(const char* what) {
+    EXPECT_EQ(ReadWhole("SIB.DWH"), sibling) << what;
+#if !defined(_WIN32)
+    // Natively these are plain names, so opening one would have made the file.
+    for (const char* device : {"NUL", "con.IDX", "COM1.idx", "aux", "CONIN$", "H.DWH"})
+      EXPECT_FALSE(AFile16::FileExists(device)) << what << ": " << device;
+#endif
+    ADWH again("h.dwh");
+    ASSERT_EQ(again.Open(""), 0) << what;
+    EXPECT_EQ(again.Close(), 0) << what;
+  }
+};
+
+TEST_F(HostileIndexNames, NoOperationTouchesTheNeighbourItselfOrADevice) {
+  struct Op {
+    const char* what;
+    bool keepsStorage;  // writes nothing to the storage file either
+    std::function<void(ADWH&, ADataStorage*)> run;
+  } ops[] = {
+      {"Reindex", true,
+       [](ADWH&, ADataStorage* a) {
+         for (ADLListIterator it(&a->Indexes); it; it.Next())
+           EXPECT_NE(a->Reindex(static_cast<AIndex*>(it.Current())), 0);
+       }},
+      {"PublicReindex", true,
+       [](ADWH& dwh, ADataStorage*) {
+         for (ADLListIterator it(dwh.PublicIndexes()); it; it.Next())
+           EXPECT_NE(dwh.PublicReindex(static_cast<AIndex*>(it.Current())), 0);
+       }},
+      {"RemoveAllObjects", false, [](ADWH&, ADataStorage* a) { EXPECT_EQ(a->RemoveAllObjects(), 0); }},
+      {"RemoveIndex", false,
+       [](ADWH&, ADataStorage* a) {
+         // The neighbour is no index file: it stays listed; the names that are no files go.
+         EXPECT_EQ(a->RemoveIndex(a->FindIndex("P0")), AIndex::kReadFailed);
+         for (const char* name : {"P1", "P2", "P3", "P4", "P5"}) EXPECT_EQ(a->RemoveIndex(a->FindIndex(name)), 0);
+         EXPECT_EQ(a->Indexes.Count(), 1);
+       }},
+      {"RemovePublicIndex", false,
+       [](ADWH& dwh, ADataStorage*) {
+         EXPECT_EQ(dwh.RemovePublicIndex(dwh.FindPublicIndex("Q6")), AIndex::kReadFailed);
+         for (const char* name : {"Q7", "Q8", "Q9", "Q10", "Q11"})
+           EXPECT_EQ(dwh.RemovePublicIndex(dwh.FindPublicIndex(name)), 0) << name;
+       }},
+      {"DeleteFromDWH", false, [](ADWH&, ADataStorage* a) { EXPECT_EQ(a->DeleteFromDWH(), 0); }},
+  };
+  for (const Op& op : ops) {
+    WriteWhole("h.dwh", storage);
+    {
+      ADWH dwh("h.dwh");
+      ASSERT_EQ(dwh.Open(""), 0) << op.what;
+      ADataStorage* a = dwh.GetStorage("A");
+      ASSERT_NE(a, nullptr);
+      ASSERT_EQ(a->Indexes.Count(), 6);
+      ASSERT_EQ(dwh.PublicIndexes()->Count(), 6);
+      // Only the neighbour's name is used; the others open nothing.
+      EXPECT_STREQ(a->FindIndex("P0")->File()->GetFileName(), "SIB.DWH");
+      for (const char* name : {"P1", "P2", "P3", "P4", "P5"})
+        EXPECT_STREQ(a->FindIndex(name)->File()->GetFileName(), "") << name;
+      for (const char* name : {"Q7", "Q8", "Q9", "Q10", "Q11"})
+        EXPECT_STREQ(dwh.FindPublicIndex(name)->File()->GetFileName(), "") << name;
+      op.run(dwh, a);
+      EXPECT_EQ(dwh.Close(), 0) << op.what;
+    }
+    if (op.keepsStorage) {
+      EXPECT_EQ(ReadWhole("h.dwh"), storage) << op.what;
+    }
+    ExpectUnharmed(op.what);
   }
 }
 

@@ -3,6 +3,7 @@
 // scripted message-box answers, a captured debug list and a fixed local date.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,13 @@ class FakePlatform : public q7::Platform {
     return real.CreateNew(path, share, error);
   }
   bool RemoveFolder(const std::string& path) override { return real.RemoveFolder(path); }
+  // When set, the free space of every directory, each asked for kept in freeSpaceAsked.
+  std::optional<uint64_t> freeSpace;
+  std::vector<std::string> freeSpaceAsked;
+  uint64_t FreeSpace(const std::string& directory) override {
+    freeSpaceAsked.push_back(directory);
+    return freeSpace ? *freeSpace : real.FreeSpace(directory);
+  }
   std::vector<unsigned> waits;  // every wait asked for; none is taken
   void Wait(unsigned milliseconds) override { waits.push_back(milliseconds); }
   // When set, runs the archiver's command lines in place of the platform.

@@ -247,6 +247,12 @@ TEST_F(HandOver, FilesThatCannotBeDeliveredRefuseTheWholeEnvelope) {
       {"an archiver that reports success without the file",
        {{"PLAN", "TXT", "a"}, {"ZIP", "", "b", true}},
        [this] { fake.packer = [](const std::string&) -> uint16_t { return 0; }; }},
+      {"a mail file named twice",
+       {{"PLAN", "TXT", "a"}, {"COPY", "TXT", "b"}},
+       [this] { NameFirstMailFileTwice(mail.local + "\\LMAIL.BOX"); }},
+      {"files that do not fit the session's disk",
+       {{"PLAN", "TXT", "a"}},
+       [this] { fake.freeSpace = 16u << 20; }},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -261,6 +267,14 @@ TEST_F(HandOver, FilesThatCannotBeDeliveredRefuseTheWholeEnvelope) {
     EXPECT_EQ(IndexAt(mail.local + "\\LOCAL.BOX", 0).stampLength, 6) << c.what;
     TearDown();
   }
+}
+
+TEST_F(HandOver, TheFreeSpaceAskedIsTheSessionDirectorysWithAMargin) {
+  SaveLocal({{"PLAN", "TXT", "the plan"}});
+  fake.freeSpace = (16u << 20) + 8;
+  Start(kWindow, true, 1, false);
+  EXPECT_EQ(EMLReceiveEnvelope(handle, Headers(16).at(0)), 0);
+  EXPECT_EQ(fake.freeSpaceAsked, (std::vector<std::string>{session}));
 }
 
 TEST_F(HandOver, ATargetNameTakenMeanwhileIsPassedOver) {
@@ -343,6 +357,61 @@ TEST_F(Fetching, TheLastAddresseeToFetchFinishesTheStoredEnvelope) {
     EXPECT_EQ(Subjects(fake.Of(UWM_EML_HEADER)), (std::vector<std::string>{"<end>"}));
     TearDown();
   }
+}
+
+TEST_F(Fetching, RepeatedMailFilesAndFilesThatDoNotFitAreRefusedBeforeAnyCopy) {
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+    const char* line;
+  } cases[] = {
+      {"a mail file named twice", [this] { NameFirstMailFileTwice(mail.InOffice("MAIL.BOX")); },
+       "    Файл почты повторяется в конверте: m000010.fil"},
+      {"files beyond the free space", [this] { fake.freeSpace = (16u << 20) + 10; },
+       "    Недостаточно места на диске для файлов конверта"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Post("PETROV.MSK", {"IVANOV.MSK"}, {{"PLAN", "TXT", "the plan"}, {"DATA", "TXT", "the data"}});
+    c.spoil();
+    std::string store = ReadAll(mail.InOffice("MAIL.BOX")), box = ReadAll(mail.InOffice("IVANOV.BOX"));
+    Start();
+    EmEnvelope* header = Headers(kEmBoxUser).at(0);
+    EXPECT_EQ(EMLReceiveEnvelope(handle, header), 1) << c.what;
+    EXPECT_TRUE(Saw(c.line)) << c.what;
+    EXPECT_TRUE(fake.Of(UWM_EML_RECEIVED).empty()) << c.what;
+    EXPECT_TRUE(Files(mail.local + "\\MAILFIL").empty()) << c.what;
+    EXPECT_TRUE(Files(session).empty()) << c.what;
+    EXPECT_EQ(ReadAll(mail.InOffice("MAIL.BOX")), store) << c.what;
+    EXPECT_EQ(ReadAll(mail.InOffice("IVANOV.BOX")), box) << c.what;
+    // Still in the box, for a refusal.
+    EXPECT_EQ(EMLCHStatEnvelope(handle, header, 1), 0) << c.what;
+    TearDown();
+  }
+}
+
+TEST_F(Fetching, AnAnswerGoesToTheAddresseeAsReadAfterALongIdentifier) {
+  FixNow(fake);
+  int32_t at = Post("PETROV.MSK", {"SIDOROV.MSK", "IVANOV.MSK"}, {{"PLAN", "TXT", "the plan"}});
+  ASSERT_EQ(at, 0);
+  // A peer's 40-byte identifier, of which the reader keeps 18.
+  std::string bytes = ReadAll(mail.InOffice("MAIL.BOX"));
+  const size_t idAt = 37 + 5;  // subject "Plans"
+  ASSERT_EQ(bytes[idAt - 1], 12);
+  bytes[idAt - 1] = 40;
+  bytes.insert(idAt + 12, std::string(28, 'x'));
+  WriteAll(mail.InOffice("MAIL.BOX"), bytes);
+  q7::MailBox before = StoredAt(mail.InOffice("MAIL.BOX"), at);
+  Start();
+  EXPECT_EQ(EMLReceiveEnvelope(handle, Headers(kEmBoxUser).at(0)), 0);
+  q7::MailBox after = StoredAt(mail.InOffice("MAIL.BOX"), at);
+  ASSERT_EQ(after.files.size(), 1u);
+  EXPECT_EQ(std::string(after.files[0].digits, 6), std::string(before.files[0].digits, 6));
+  EXPECT_EQ(std::string(after.files[0].ext), "TXT");
+  EXPECT_EQ(after.addresses[1].state, 7);
+  EXPECT_EQ(std::memcmp(&after.addresses[1].stamp, &kNow, 6), 0);
+  EXPECT_EQ(after.addresses[0].state, before.addresses[0].state);
+  EXPECT_EQ(Files(mail.office + "\\MAILFIL").size(), 1u) << "kept for the other addressee";
 }
 
 TEST_F(Fetching, AHeaderFetchedOnceIsNotFetchedAgain) {

@@ -221,6 +221,14 @@ int32_t Receiving::SaveLocal(const std::vector<PostedFile>& files, uint8_t kind,
   return at;
 }
 
+void Receiving::NameFirstMailFileTwice(const std::string& store) {
+  q7::MailBox record = StoredAt(store, 0);
+  ASSERT_GE(record.files.size(), 2u);
+  std::memcpy(record.files[1].digits, record.files[0].digits, sizeof record.files[0].digits);
+  WriteAll(store, "");
+  AppendStored(store, record);
+}
+
 q7::MailBox Receiving::StoredAt(const std::string& path, int32_t position) {
   q7::MailBox record;
   TFIstream in(path, 256, q7::kShareDenyNone);

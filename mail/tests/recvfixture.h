@@ -78,6 +78,8 @@ class Receiving : public ::testing::Test {
   // Lists a box and gives the headers (owned by the test, freed at tear-down).
   std::vector<EmEnvelope*> Headers(uint16_t box);
   bool Saw(const char* utf8) const;
+  // Makes the second file item of the first stored envelope of a store name the first's mail file.
+  void NameFirstMailFileTwice(const std::string& store);
   std::vector<std::string> Files(const std::string& directory) const;
 
   WindowPlatform fake;

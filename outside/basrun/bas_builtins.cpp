@@ -229,7 +229,7 @@ bool InStr(M& m, int, Value* a, int argc, Value& out) {
   std::string s = m.String(a[k]), sub = m.String(a[k + 1]);
   if (start < 1) return CallFailed(m, out, kCallBadArgument, Value::Num(0));
   if (static_cast<size_t>(start) > s.size() + 1) return Ok(m, out, Value::Num(0));
-  size_t at = s.find(sub, static_cast<size_t>(start - 1));
+  size_t at = FindText(s, sub, static_cast<size_t>(start - 1));
   return Ok(m, out, Value::Num(at == std::string::npos ? 0 : static_cast<double>(at + 1)));
 }
 

@@ -21,6 +21,11 @@ inline constexpr int kMaxGosubDepth = 200;
 inline constexpr int kMaxNesting = 120;          // parentheses and blocks in the text
 inline constexpr int kMaxFiles = 16;
 inline constexpr size_t kMaxValueStack = 100000;
+inline constexpr size_t kRunMemory = size_t{64} << 20;  // bytes all values of one run hold together
+// Work units of a step: one an instruction, one per kWorkBytes of text copied, compared
+// or searched, one per kWorkElements array elements made, moved or freed.
+inline constexpr size_t kWorkBytes = 64;
+inline constexpr size_t kWorkElements = 8;
 
 // Code page 1251 case folding: Latin letters and the 64 basic Cyrillic letters.
 unsigned char FoldUpper(unsigned char c);
@@ -40,6 +45,9 @@ struct Value {
   static Value Num(double d) { Value v; v.isStr = false; v.num = d; return v; }
   static Value Str(std::string s) { Value v; v.str = std::move(s); return v; }
 };
+
+// The first place of needle in text at from or after, npos when none; linear time in both.
+size_t FindText(std::string_view text, std::string_view needle, size_t from);
 
 std::string NumberText(double d);              // as Str and the & operator write it
 bool ParseNumber(std::string_view text, double& out);  // the whole text (blanks around)

@@ -26,6 +26,7 @@ const char* StatusTextUtf8(int code) {
     case kBasNoProcedure: return "Процедура не найдена";
     case kBasBadSignature: return "Аргументы не соответствуют параметрам процедуры";
     case kBasNotStarted: return "Процедура не запущена";
+    case kBasOutOfMemory: return "Недостаточно памяти";
     case kCallBadArgument: return "Недопустимый аргумент функции";
     case kCallBadHandle: return "Неверный номер файла";
     case kCallCannotOpen: return "Не удается открыть файл";
@@ -37,9 +38,17 @@ const char* StatusTextUtf8(int code) {
   }
 }
 
+namespace {
+
+size_t TextBytes(const Value& v) { return v.isStr ? v.str.size() : 0; }
+size_t SlotBytes(const Slot& s) { return sizeof(Slot) + TextBytes(s.v) + (s.arr ? s.arr->held : 0); }
+
+}  // namespace
+
 Machine::Machine(const Program& program, VBasic* b, VBaseContext* c, TWindow* o)
     : basic(b), context(c), owner(o), p_(program) {
   globals_.resize(p_.globalTypes.size());
+  held_ = globals_.size() * sizeof(Slot);
   for (size_t i = 0; i < globals_.size(); ++i) {
     globals_[i].type = p_.globalTypes[i];
     if (globals_[i].type == 'D') globals_[i].v = Value::Num(0);
@@ -61,6 +70,8 @@ void Machine::Start(int proc, std::vector<Value> args) {
     if (locals_[i].type == 'D') locals_[i].v = Value::Num(0);
   }
   for (size_t i = 0; i < args.size(); ++i) locals_[1 + i].v = std::move(args[i]);
+  for (const Slot& s : locals_) held_ += SlotBytes(s);
+  peak_ = held_;
   frames_.push_back(frame);
   Frame module{0};
   module.base = locals_.size();
@@ -132,8 +143,38 @@ bool Machine::Granted(unsigned grant, const char* function) {
 
 bool Machine::Push(Value v) {
   if (stack_.size() >= kMaxValueStack) return Fail(kBasCallDepth, Text(StatusTextUtf8(kBasCallDepth)));
+  size_t bytes = TextBytes(v);
+  Charge(bytes);
   stack_.push_back(std::move(v));
+  stackHeld_ += bytes;
+  return WithinBudget();
+}
+
+bool Machine::Hold(size_t bytes) {
+  held_ += bytes;
+  return WithinBudget();
+}
+
+bool Machine::WithinBudget() {
+  if (held_ + stackHeld_ > kRunMemory && stackHeld_ > 0) {
+    // Texts leave the stack uncounted; count what is still there before refusing.
+    stackHeld_ = 0;
+    for (const Value& v : stack_) stackHeld_ += TextBytes(v);
+    work_ += stack_.size() / kWorkElements;
+  }
+  if (held_ + stackHeld_ > kRunMemory) return Fail(kBasOutOfMemory, Text(StatusTextUtf8(kBasOutOfMemory)));
+  peak_ = std::max(peak_, held_ + stackHeld_);
   return true;
+}
+
+bool Machine::Changed(size_t before, size_t after, size_t* also) {
+  Charge(after);
+  if (also) *also = *also - before + after;
+  if (after <= before) {
+    Free(before - after);
+    return true;
+  }
+  return Hold(after - before);
 }
 
 bool Machine::Coerce(char type, Value& v) {
@@ -149,8 +190,9 @@ bool Machine::Coerce(char type, Value& v) {
 bool Machine::Store(Slot& slot, Value v) {
   if (slot.arr) return Fail(kBasTypeMismatch, Text("Массиву нельзя присвоить значение"));
   if (!Coerce(slot.type, v)) return false;
+  size_t before = TextBytes(slot.v), after = TextBytes(v);
   slot.v = std::move(v);
-  return true;
+  return Changed(before, after);
 }
 
 bool Machine::Dim(Slot& slot, int dims, char type, bool redim) {
@@ -167,14 +209,26 @@ bool Machine::Dim(Slot& slot, int dims, char type, bool redim) {
     if (total > kMaxArray) return Fail(kBasArrayLimit, Text(StatusTextUtf8(kBasArrayLimit)));
   }
   if (slot.arr && !redim) return true;  // DIM of an existing array keeps it (loops)
+  work_ += total / kWorkElements;
+  if (!Hold(total * sizeof(Value))) return false;
   auto array = std::make_unique<Array>();
+  array->held = total * sizeof(Value);
   array->type = slot.arr && type == 0 ? slot.arr->type : type;
   array->upper = upper;
   array->data.resize(total, array->type == 'D' ? Value::Num(0) : Value());
   if (redim && slot.arr && slot.arr->upper.size() == upper.size() && upper.size() == 1) {
     // REDIM keeps what fits, as REDIM PRESERVE would
     size_t keep = std::min(slot.arr->data.size(), array->data.size());
-    for (size_t i = 0; i < keep; ++i) array->data[i] = std::move(slot.arr->data[i]);
+    work_ += keep / kWorkElements;
+    for (size_t i = 0; i < keep; ++i) {
+      array->data[i] = std::move(slot.arr->data[i]);
+      array->held += TextBytes(array->data[i]);
+    }
+    held_ += array->held - total * sizeof(Value);  // the moved texts, held by both until the old goes
+  }
+  if (slot.arr) {
+    work_ += slot.arr->data.size() / kWorkElements;
+    Free(slot.arr->held);
   }
   slot.arr = std::move(array);
   return true;
@@ -212,6 +266,7 @@ bool Machine::CallProc(int proc, int argc) {
   Frame frame{proc};
   frame.base = locals_.size();
   frame.gosubBase = gosubs_.size();
+  if (!Hold(target.slotTypes.size() * sizeof(Slot))) return false;
   locals_.resize(frame.base + target.slotTypes.size());
   for (size_t i = 0; i < target.slotTypes.size(); ++i) {
     Slot& s = locals_[frame.base + i];
@@ -221,7 +276,7 @@ bool Machine::CallProc(int proc, int argc) {
   size_t first = stack_.size() - argc;
   for (int i = 0; i < argc; ++i) {
     Value v = std::move(stack_[first + i]);
-    if (!Coerce(target.slotTypes[1 + i], v)) return false;
+    if (!Coerce(target.slotTypes[1 + i], v) || !Hold(TextBytes(v))) return false;
     locals_[frame.base + 1 + i].v = std::move(v);
   }
   stack_.resize(first);
@@ -231,6 +286,11 @@ bool Machine::CallProc(int proc, int argc) {
 
 bool Machine::Return() {
   Frame f = frames_.back();
+  for (size_t i = f.base; i < locals_.size(); ++i) {
+    Free(SlotBytes(locals_[i]));
+    if (locals_[i].arr) work_ += locals_[i].arr->data.size() / kWorkElements;
+  }
+  work_ += locals_.size() - f.base;
   Value value = p_.procs[f.proc].isFunction ? std::move(locals_[f.base].v) : Value();
   frames_.pop_back();
   locals_.resize(f.base);
@@ -252,7 +312,9 @@ bool Machine::Binary(Op op) {
     std::string left = String(a), right = String(b);
     if (!CheckLength(left.size() + right.size())) return false;
     a = Value::Str(left + right);
-    return true;
+    Charge(2 * a.str.size());
+    stackHeld_ += a.str.size();
+    return WithinBudget();
   }
   double x, y;
   if (!Number(a, x) || !Number(b, y)) return false;
@@ -291,6 +353,7 @@ bool Machine::Compare(Op op) {
   Value& a = stack_.back();
   int c;
   if (a.isStr && b.isStr) {
+    Charge(std::min(a.str.size(), b.str.size()));
     int r = std::memcmp(a.str.data(), b.str.data(), std::min(a.str.size(), b.str.size()));
     c = r != 0 ? (r < 0 ? -1 : 1) : (a.str.size() < b.str.size() ? -1 : a.str.size() > b.str.size());
   } else {
@@ -351,7 +414,10 @@ bool Machine::CallOut(int kind, const std::string& name, const std::string& memb
   callArgs.clear();
   callArgs.resize(argc);
   size_t first = stack_.size() - argc;
-  for (int i = 0; i < argc; ++i) ToRT(stack_[first + i], callArgs[i]);
+  for (int i = 0; i < argc; ++i) {
+    Charge(TextBytes(stack_[first + i]));
+    ToRT(stack_[first + i], callArgs[i]);
+  }
   stack_.resize(first);
   VRTType result;
   hasPendingError = false;
@@ -372,8 +438,11 @@ bool Machine::CallOut(int kind, const std::string& name, const std::string& memb
 }
 
 int Machine::Run(int budget) {
+  work_ = 0;
   if (status_ != 0) return status_;
-  while (budget-- > 0) {
+  while (work_ < static_cast<uint64_t>(budget)) {
+    ++work_;
+    if (stack_.empty()) stackHeld_ = 0;
     if (frames_.empty()) {
       status_ = kBasFinished;
       break;
@@ -424,7 +493,12 @@ int Machine::Run(int budget) {
           break;
         }
         ok = Coerce(s.arr->type, v);
-        if (ok) *e = std::move(v);
+        if (!ok) break;
+        {
+          size_t before = TextBytes(*e), after = TextBytes(v);
+          *e = std::move(v);
+          ok = Changed(before, after, &s.arr->held);
+        }
         break;
       }
       case kDimL:
@@ -442,6 +516,8 @@ int Machine::Run(int budget) {
         Value out;
         Value* args = stack_.data() + stack_.size() - ins.b;
         ok = b.fn(*this, ins.a, args, ins.b, out);
+        for (int i = 0; i < ins.b; ++i) Charge(TextBytes(args[i]));  // what a built-in walks
+        Charge(TextBytes(out));
         if (!ok) break;
         stack_.resize(stack_.size() - ins.b);
         if (out.isStr && !CheckLength(out.str.size())) {

@@ -1,6 +1,8 @@
 #pragma once
 // The machine that runs a compiled program: a value stack, call frames with their
 // local slots, the script's open files, and the error of the run.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "bas_internal.h"
@@ -11,6 +13,7 @@ struct Array {
   std::vector<size_t> upper;  // inclusive upper bound of each dimension
   std::vector<Value> data;
   char type = 0;
+  size_t held = 0;  // bytes of its elements and their texts, as the run's budget counts them
 };
 
 struct Slot {
@@ -48,8 +51,13 @@ class Machine {
 
   // Sets up the run of proc with its arguments; module-level code runs first.
   void Start(int proc, std::vector<Value> args);
-  // Runs at most budget instructions: 0 still running, 1 finished, else the error code.
+  // Runs until budget work units are spent: 0 still running, 1 finished, else the error code.
   int Run(int budget);
+  uint64_t work() const { return work_; }  // of the last Run
+  size_t peak() const { return peak_; }    // the most the values held within the budget
+
+  // Counts bytes of text walked against the running slice.
+  void Charge(size_t bytes) { work_ += bytes / kWorkBytes; }
 
   // Ends the run with an error; always answers false so built-ins can return it.
   bool Fail(int code, const std::string& text);
@@ -82,6 +90,12 @@ class Machine {
 
  private:
   bool Push(Value v);
+  // The run's memory budget over slots, arrays and the value stack (false: the run failed).
+  bool Hold(size_t bytes);
+  void Free(size_t bytes) { held_ -= std::min(bytes, held_); }
+  bool WithinBudget();
+  // A held value went from before to after bytes (also: the array's count, kept in step).
+  bool Changed(size_t before, size_t after, size_t* also = nullptr);
   bool CallProc(int proc, int argc);
   bool Return();
   bool Binary(Op op);
@@ -107,6 +121,10 @@ class Machine {
   int status_ = 0;
   int errorLine_ = 0;
   std::string errorText_;
+  uint64_t work_ = 0;
+  size_t held_ = 0;       // slots, arrays and their texts
+  size_t stackHeld_ = 0;  // texts pushed since the stack was last counted or empty
+  size_t peak_ = 0;
 };
 
 }  // namespace bas

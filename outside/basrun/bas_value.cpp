@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <map>
+#include <vector>
 
 #include "bas_internal.h"
 #include "textbound.h"
@@ -98,6 +99,23 @@ void VRTType::Copy(const VRTType& other) {
 long VRTType::LiveTexts() { return g_liveTexts.load(); }
 
 namespace bas {
+
+size_t FindText(std::string_view text, std::string_view needle, size_t from) {
+  if (from > text.size() || needle.size() > text.size() - from) return std::string_view::npos;
+  if (needle.size() <= 16) return text.find(needle, from);  // at most 16 looks at each byte
+  // Knuth-Morris-Pratt: the longest border of each prefix of needle, then one pass.
+  std::vector<size_t> border(needle.size(), 0);
+  for (size_t i = 1, k = 0; i < needle.size(); ++i) {
+    while (k > 0 && needle[i] != needle[k]) k = border[k - 1];
+    if (needle[i] == needle[k]) ++k;
+    border[i] = k;
+  }
+  for (size_t i = from, k = 0; i < text.size(); ++i) {
+    while (k > 0 && text[i] != needle[k]) k = border[k - 1];
+    if (text[i] == needle[k] && ++k == needle.size()) return i + 1 - needle.size();
+  }
+  return std::string_view::npos;
+}
 
 unsigned char FoldUpper(unsigned char c) {
   if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 32);

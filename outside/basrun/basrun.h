@@ -129,6 +129,7 @@ enum VBasicStatus : int {
   kBasNoProcedure = 17,
   kBasBadSignature = 18,
   kBasNotStarted = 19,
+  kBasOutOfMemory = 20,    // the run's values passed its budget of 64 MB together
 };
 
 class BASRUN_API VBasic {
@@ -156,8 +157,14 @@ class BASRUN_API VBasic {
   VBaseContext* GetContext() const;
   TWindow* GetOwner() const;
 
-  // How many instructions one Step runs at most.
-  static void SetStepSlice(int instructions);
+  // The work units the last Step took, and the most bytes the run's values held together
+  // (strings, arrays, slots and the value stack) while within the budget.
+  long GetStepWork() const;
+  long GetMemoryPeak() const;
+
+  // How many work units one Step takes: one an instruction, one per 64 bytes of text it
+  // copies, compares or searches, one per 8 array elements; a started instruction ends.
+  static void SetStepSlice(int units);
 
   // The vocabulary of other libraries: each registers its functions when loaded.
   static void RegisterFunction(const char* name, VBasicFunction function);

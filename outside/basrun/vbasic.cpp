@@ -54,6 +54,8 @@ struct VBasicImpl {
   std::string errorText;   // of the last error, start failures included
   std::string answerText;  // what GetErrorString handed out last
   VRTType result;
+  long stepWork = 0;    // of the last Step
+  long memoryPeak = 0;  // of the run
 };
 
 VBasic::VBasic(VBaseContext* context, const char* source, TWindow* owner) : impl_(nullptr) {
@@ -172,6 +174,8 @@ int VBasic::Step() {
   try {
     int status = impl_->machine->Run(g_stepSlice);
     impl_->status = status;
+    impl_->stepWork = static_cast<long>(impl_->machine->work());
+    impl_->memoryPeak = static_cast<long>(impl_->machine->peak());
     if (status == kBasFinished || status > 1) {
       bas::ToRT(impl_->machine->result(), impl_->result);
       if (status > 1) {
@@ -184,10 +188,10 @@ int VBasic::Step() {
     return status;
   } catch (...) {
     impl_->machine.reset();
-    impl_->status = kBasError;
-    impl_->errorCode = kBasError;
+    impl_->status = kBasOutOfMemory;
+    impl_->errorCode = kBasOutOfMemory;
     impl_->errorText = bas::Text("Недостаточно памяти");
-    return kBasError;
+    return kBasOutOfMemory;
   }
 }
 
@@ -236,7 +240,10 @@ void VBasic::SetRunError(const char* text) {
 VBaseContext* VBasic::GetContext() const { return impl_ ? impl_->context : nullptr; }
 TWindow* VBasic::GetOwner() const { return impl_ ? impl_->owner : nullptr; }
 
-void VBasic::SetStepSlice(int instructions) { g_stepSlice = instructions > 0 ? instructions : 1; }
+long VBasic::GetStepWork() const { return impl_ ? impl_->stepWork : 0; }
+long VBasic::GetMemoryPeak() const { return impl_ ? impl_->memoryPeak : 0; }
+
+void VBasic::SetStepSlice(int units) { g_stepSlice = units > 0 ? units : 1; }
 
 void VBasic::RegisterFunction(const char* name, VBasicFunction function) {
   if (!name || !function) return;

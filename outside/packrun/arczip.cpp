@@ -2,8 +2,22 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -52,28 +66,51 @@ bool Deflate(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
   return rc == Z_STREAM_END;
 }
 
-// Inflates exactly size bytes from data; the output grows as it is produced, so a
-// declared size alone never makes a large allocation.
-bool Inflate(std::span<const uint8_t> data, uint32_t size, std::vector<uint8_t>& out) {
+constexpr size_t kPiece = size_t{1} << 16;
+
+// Counts, checks and passes on the entry's bytes: false once they run past its size or
+// the sink stops.
+class EntryOutput {
+ public:
+  EntryOutput(const EntryInfo& entry, const Sink& sink) : entry_(entry), sink_(sink) {}
+  bool Put(const uint8_t* bytes, size_t n) {
+    if (n > entry_.size - total_) return false;
+    total_ += static_cast<uint32_t>(n);
+    crc_ = crc32(crc_, bytes, static_cast<uInt>(n));
+    if (n && !sink_({bytes, n})) stopped_ = true;
+    return !stopped_;
+  }
+  Status Finish(bool whole) const {
+    if (stopped_) return Status::kStopped;
+    return whole && total_ == entry_.size && crc_ == entry_.crc ? Status::kOk : Status::kDamaged;
+  }
+
+ private:
+  const EntryInfo& entry_;
+  const Sink& sink_;
+  uint32_t total_ = 0;
+  uLong crc_ = crc32(0, nullptr, 0);
+  bool stopped_ = false;
+};
+
+// Inflates the raw deflate stream of data into out through one 64 KiB buffer.
+bool Inflate(std::span<const uint8_t> data, EntryOutput& out) {
   z_stream z{};
   if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
-  out.clear();
+  std::vector<uint8_t> buffer(kPiece);
   z.next_in = const_cast<Bytef*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
   int rc = Z_OK;
   while (rc == Z_OK) {
-    size_t have = out.size();
-    size_t room = std::min<size_t>(size_t{1} << 16, size_t{size} - have + 1);
-    out.resize(have + room);
-    z.next_out = out.data() + have;
-    z.avail_out = static_cast<uInt>(room);
+    z.next_out = buffer.data();
+    z.avail_out = static_cast<uInt>(buffer.size());
     rc = inflate(&z, Z_NO_FLUSH);
-    out.resize(have + room - z.avail_out);
-    if (out.size() > size) rc = Z_DATA_ERROR;
     if (rc == Z_BUF_ERROR && z.avail_in == 0) rc = Z_DATA_ERROR;  // ran out of input
+    if ((rc == Z_OK || rc == Z_STREAM_END) && !out.Put(buffer.data(), buffer.size() - z.avail_out))
+      rc = Z_DATA_ERROR;
   }
   inflateEnd(&z);
-  return rc == Z_STREAM_END && out.size() == size;
+  return rc == Z_STREAM_END;
 }
 
 DosStamp StampOf(const std::filesystem::path& file) {
@@ -112,6 +149,62 @@ bool ReadFile(const std::filesystem::path& p, std::vector<uint8_t>& out) {
   return !in.bad();
 }
 
+// A regular file's bytes mapped read-only, so that reading an archive takes no memory of
+// its size; bytes() is empty when the file is empty or could not be mapped (ok() false).
+class MappedFile {
+ public:
+  explicit MappedFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) return;
+#if defined(_WIN32)
+    file_ = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size;
+    if (file_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(file_, &size)) return;
+    size_ = static_cast<size_t>(size.QuadPart);
+    ok_ = size_ == 0;
+    if (ok_) return;
+    map_ = CreateFileMappingW(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    if (map_) data_ = static_cast<const uint8_t*>(MapViewOfFile(map_, FILE_MAP_READ, 0, 0, 0));
+#else
+    fd_ = open(p.c_str(), O_RDONLY);
+    struct stat st;
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return;
+    size_ = static_cast<size_t>(st.st_size);
+    ok_ = size_ == 0;
+    if (ok_) return;
+    void* at = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (at != MAP_FAILED) data_ = static_cast<const uint8_t*>(at);
+#endif
+    ok_ = data_ != nullptr;
+  }
+  ~MappedFile() {
+#if defined(_WIN32)
+    if (data_) UnmapViewOfFile(data_);
+    if (map_) CloseHandle(map_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+#else
+    if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+    if (fd_ >= 0) close(fd_);
+#endif
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  bool ok() const { return ok_; }
+  std::span<const uint8_t> bytes() const { return data_ ? std::span(data_, size_) : std::span<const uint8_t>(); }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool ok_ = false;
+#if defined(_WIN32)
+  HANDLE file_ = INVALID_HANDLE_VALUE, map_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
 bool WriteFile(const std::filesystem::path& p, std::span<const uint8_t> data) {
   {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
@@ -121,6 +214,43 @@ bool WriteFile(const std::filesystem::path& p, std::span<const uint8_t> data) {
   std::error_code ec;
   std::filesystem::remove(p, ec);
   return false;
+}
+
+// A new file of a free name "~Q7Unnnn.TMP" in folder, created exclusively; null when none can be.
+std::FILE* CreateBeside(const std::filesystem::path& folder, std::filesystem::path& made) {
+  for (int n = 0; n < 10000; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~Q7U%04d.TMP", n);
+    made = folder / name;
+#if defined(_WIN32)
+    int fd = _wopen(made.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    std::FILE* file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file) _close(fd);
+#else
+    int fd = open(made.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file) close(fd);
+#endif
+    if (file) return file;
+    if (fd >= 0) {
+      std::error_code ec;
+      std::filesystem::remove(made, ec);
+      return nullptr;
+    }
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
+
+// Moves a whole new file over target (a file or nothing).
+bool Replace(const std::filesystem::path& made, const std::filesystem::path& target) {
+  std::error_code ec, gone;
+  std::filesystem::rename(made, target, ec);
+  if (!ec) return true;
+  if (!std::filesystem::is_regular_file(target, gone) || !std::filesystem::remove(target, gone))
+    return false;
+  std::filesystem::rename(made, target, ec);
+  return !ec;
 }
 
 // Splits switches (before the first positional argument) from positionals.
@@ -195,8 +325,7 @@ std::vector<uint8_t> PackOne(std::string_view name, std::span<const uint8_t> dat
   return out;
 }
 
-Status ExtractOne(std::span<const uint8_t> a, std::string_view name, std::vector<uint8_t>& out) {
-  out.clear();
+Status FindEntry(std::span<const uint8_t> a, std::string_view name, EntryInfo& found) {
   if (a.size() < kEndSize) return Status::kNotArchive;
   size_t end = a.size() - kEndSize;
   size_t lowest = end > 0xFFFF ? end - 0xFFFF : 0;
@@ -232,21 +361,46 @@ Status ExtractOne(std::span<const uint8_t> a, std::string_view name, std::vector
     if (dataAt + csize > dirAt) return Status::kRefused;  // sizes beyond the data
     std::string_view lname(reinterpret_cast<const char*>(a.data() + local + kLocalSize), lnlen);
     if (lname != entry || Get16(a, local + 8) != method) return Status::kDamaged;
-    std::span<const uint8_t> data = a.subspan(static_cast<size_t>(dataAt), csize);
-    if (method == kMethodStored) {
-      if (csize != usize) return Status::kDamaged;
-      out.assign(data.begin(), data.end());
-    } else if (!Inflate(data, usize, out)) {
-      out.clear();
-      return Status::kDamaged;
-    }
-    if (static_cast<uint32_t>(crc32(0, out.data(), static_cast<uInt>(out.size()))) != crc) {
-      out.clear();
-      return Status::kDamaged;
-    }
+    if (Get16(a, local + 6) & kFlagEncrypted) return Status::kRefused;
+    if (method == kMethodStored && csize != usize) return Status::kDamaged;
+    found.method = method;
+    found.crc = crc;
+    found.size = usize;
+    found.data = a.subspan(static_cast<size_t>(dataAt), csize);
     return Status::kOk;
   }
   return Status::kNotFound;
+}
+
+Status ReadEntry(const EntryInfo& entry, const Sink& sink) {
+  EntryOutput out(entry, sink);
+  bool whole = true;
+  if (entry.method == kMethodStored) {
+    for (size_t at = 0; at < entry.data.size() && whole; at += kPiece)
+      whole = out.Put(entry.data.data() + at, std::min(kPiece, entry.data.size() - at));
+  } else {
+    whole = Inflate(entry.data, out);
+  }
+  return out.Finish(whole);
+}
+
+Status ExtractOne(std::span<const uint8_t> archive, std::string_view name, std::vector<uint8_t>& out) {
+  out.clear();
+  EntryInfo entry;
+  Status status = FindEntry(archive, name, entry);
+  if (status == Status::kOk)
+    status = ReadEntry(entry, [&](std::span<const uint8_t> piece) {
+      out.insert(out.end(), piece.begin(), piece.end());
+      return true;
+    });
+  if (status != Status::kOk) out.clear();
+  return status;
+}
+
+uint64_t FreeSpace(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::space_info space = std::filesystem::space(folder, ec);
+  return ec ? UINT64_MAX : space.available;
 }
 
 int PackMain(const std::vector<std::string>& args) {
@@ -263,24 +417,38 @@ int PackMain(const std::vector<std::string>& args) {
   return kExitOk;
 }
 
-int UnpackMain(const std::vector<std::string>& args) {
+int UnpackMain(const std::vector<std::string>& args,
+               uint64_t (*freeSpace)(const std::filesystem::path&)) {
   std::string switches;
   std::vector<std::string> pos;
   if (!Parse(args, "O", switches, pos) || pos.size() != 3) return kExitUsage;
   if (!PlainName(pos[2])) return kExitRefused;
-  std::vector<uint8_t> zip, data;
-  if (!ReadFile(PathOf(pos[0]), zip)) return kExitRead;
-  switch (ExtractOne(zip, pos[2], data)) {
+  MappedFile zip(PathOf(pos[0]));
+  if (!zip.ok()) return kExitRead;
+  EntryInfo entry;
+  switch (FindEntry(zip.bytes(), pos[2], entry)) {
     case Status::kOk: break;
     case Status::kNotFound: return kExitNotFound;
     case Status::kRefused: return kExitRefused;
     default: return kExitDamaged;
   }
-  std::filesystem::path target = PathOf(pos[1]) / PathOf(pos[2]);
+  std::filesystem::path folder = PathOf(pos[1]), target = folder / PathOf(pos[2]);
   std::error_code ec;
-  if (switches.find('O') == std::string::npos && std::filesystem::exists(target, ec)) return kExitWrite;
-  if (!std::filesystem::is_directory(PathOf(pos[1]), ec)) return kExitWrite;
-  return WriteFile(target, data) ? kExitOk : kExitWrite;
+  bool overwrite = switches.find('O') != std::string::npos;
+  if (!std::filesystem::is_directory(folder, ec)) return kExitWrite;
+  if (std::filesystem::exists(target, ec) && (!overwrite || std::filesystem::is_directory(target, ec)))
+    return kExitWrite;
+  if (entry.size > freeSpace(folder)) return kExitWrite;
+  std::filesystem::path part;
+  std::FILE* out = CreateBeside(folder, part);
+  if (!out) return kExitWrite;
+  Status status = ReadEntry(entry, [&](std::span<const uint8_t> piece) {
+    return std::fwrite(piece.data(), 1, piece.size(), out) == piece.size();
+  });
+  bool closed = std::fclose(out) == 0;
+  if (status == Status::kOk && closed && Replace(part, target)) return kExitOk;
+  std::filesystem::remove(part, ec);
+  return status == Status::kOk || status == Status::kStopped ? kExitWrite : kExitDamaged;
 }
 
 }  // namespace arc

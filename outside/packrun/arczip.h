@@ -10,6 +10,8 @@
 //   central entry  46 bytes + name   "PK\1\2", the same fields, local header offset
 //   end record     22 bytes          "PK\5\6", entry counts, directory size and offset
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,7 +39,7 @@ enum Exit : int {
   kExitWrite = 6,       // the archive or target cannot be written (or exists without -o)
 };
 
-enum class Status { kOk, kNotArchive, kNotFound, kRefused, kDamaged };
+enum class Status { kOk, kNotArchive, kNotFound, kRefused, kDamaged, kStopped };
 
 struct DosStamp {
   uint16_t time = 0;  // hour << 11 | minute << 5 | second / 2
@@ -47,14 +49,35 @@ struct DosStamp {
 // An archive holding data under name (UTF-8); empty when data exceeds 4 GB.
 std::vector<uint8_t> PackOne(std::string_view name, std::span<const uint8_t> data, DosStamp stamp);
 
-// Finds the entry named name (letters A-Z compared without case) and inflates it.
+// One entry found in an archive; data is its stored bytes inside the archive.
+struct EntryInfo {
+  uint16_t method = kMethodStored;
+  uint32_t crc = 0, size = 0;
+  std::span<const uint8_t> data;
+};
+
+// Finds the entry named name (letters A-Z compared without case) and checks its headers.
+Status FindEntry(std::span<const uint8_t> archive, std::string_view name, EntryInfo& entry);
+
+// Passes the entry's bytes to sink in pieces of at most 64 KiB, never more than its declared
+// size in all; kOk once they are whole and their CRC holds, kStopped when sink says false.
+using Sink = std::function<bool(std::span<const uint8_t>)>;
+Status ReadEntry(const EntryInfo& entry, const Sink& sink);
+
+// FindEntry and ReadEntry into out, which stays empty unless kOk.
 Status ExtractOne(std::span<const uint8_t> archive, std::string_view name, std::vector<uint8_t>& out);
+
+// The bytes free to the caller on the disk of a folder; UINT64_MAX when that is unknown.
+uint64_t FreeSpace(const std::filesystem::path& folder);
 
 // The archiver's command lines without the program name, arguments in UTF-8.
 //   pack:   [-S] [-j] archive source        one file, its directory stripped
 //   unpack: [-o] archive directory name     one named file; -o overwrites
-// Switches are read only before the first positional argument.
+// Switches are read only before the first positional argument. Unpacking streams into a
+// new file beside the target, which replaces the target once whole; an entry larger than
+// the free space of the directory's disk (freeSpace) is refused with kExitWrite.
 int PackMain(const std::vector<std::string>& args);
-int UnpackMain(const std::vector<std::string>& args);
+int UnpackMain(const std::vector<std::string>& args,
+               uint64_t (*freeSpace)(const std::filesystem::path&) = FreeSpace);
 
 }  // namespace arc

@@ -19,9 +19,12 @@ bool PlainName(std::string_view name) {
   static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
   for (const char* d : kDevices)
     if (base == d) return false;
-  if (base.size() == 4 && (base.starts_with("COM") || base.starts_with("LPT")) && base[3] >= '0' &&
-      base[3] <= '9')
-    return false;
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) return true;
+  // A digit or a superscript one, two or three (UTF-8) makes a port.
+  std::string_view number = std::string_view(base).substr(3);
+  if (number.size() == 1 && number[0] >= '0' && number[0] <= '9') return false;
+  for (const char* superscript : {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"})
+    if (number == superscript) return false;
   return true;
 }
 

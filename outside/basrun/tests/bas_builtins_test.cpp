@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "a_date.h"
 #include "bas_run.h"
@@ -316,6 +318,22 @@ TEST(Builtins, DatesAgreeWithTheFoundation) {
       EXPECT_EQ(skipped, 1);
     }
   }
+}
+
+// InStr agrees with a plain search on texts made to trip a linear one: long needles with
+// repeated borders, from starts all over the text.
+TEST(Builtins, InStrFindsWhatAPlainSearchFinds) {
+  std::string period = "abaabab", text;
+  while (text.size() < 400) text += period + (text.size() % 3 ? "a" : "b");
+  std::vector<std::string> needles = {"", "a", "abaabababaabab", text.substr(37, 40), text.substr(100, 17),
+                                      std::string(30, 'a'), text.substr(0, 399) + "c", text};
+  for (const std::string& needle : needles)
+    for (size_t from = 0; from <= text.size() + 1; from += from < 40 ? 1 : 29) {
+      size_t at = text.find(needle, from);
+      std::string call = "InStr(" + std::to_string(from + 1) + ", \"" + text + "\", \"" + needle + "\")";
+      ASSERT_EQ(Eval(call.c_str()).num(), at == std::string::npos ? 0 : double(at + 1))
+          << needle.size() << " from " << from;
+    }
 }
 
 }  // namespace

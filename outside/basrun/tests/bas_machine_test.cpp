@@ -1,6 +1,7 @@
 // The language as scripts use it: each case is a function F whose answer is checked.
 #include <gtest/gtest.h>
 
+#include "bas_internal.h"
 #include "bas_run.h"
 
 namespace {
@@ -204,6 +205,56 @@ TEST(Language, RunTimeErrorsNameTheirLine) {
     EXPECT_EQ(o.errorLine, c.line);
     EXPECT_FALSE(o.errorText.empty());
   }
+}
+
+// A text of 65535 characters in s, and t one of 32767 that ends in "b".
+const char* kLongTexts = "s = \"a\"|FOR i = 1 TO 15|s = s & s|NEXT|t = Left(s, 32766) & \"b\"|s = s & Left(s, 32767)|";
+
+TEST(Slice, AStepEndsWithinItsWorkUnitsWhateverItWalks) {
+  const char* loops[] = {
+      "DO|F = InStr(s, t)|LOOP",              // a needle that nearly matches everywhere
+      "DO|IF s = s & \"\" THEN F = 1|LOOP",    // copies and compares
+      "DO|u = UCase(Mid(s, 2))|LOOP",         // built-ins that make long texts
+      "DIM a(65535)|DO|REDIM a(65535)|LOOP",  // arrays made and freed
+  };
+  // The most one instruction takes: a REDIM that makes, moves and frees the largest array.
+  const long slice = 20000, oneInstruction = 3 * long(bas::kMaxArray / bas::kWorkElements);
+  for (const char* loop : loops) {
+    SCOPED_TRACE(loop);
+    VBasic basic(nullptr, Wrap((std::string(kLongTexts) + loop).c_str()).c_str(), nullptr);
+    ASSERT_NE(basic.Compile(), 0) << U(basic.GetCompileMessage());
+    ASSERT_NE(basic.StartProc("F", ""), 0);
+    for (int step = 0; step < 4; ++step) {
+      ASSERT_EQ(basic.Step(), kBasRunning) << U(basic.GetErrorString(0));
+      EXPECT_GE(basic.GetStepWork(), slice);
+      EXPECT_LE(basic.GetStepWork(), slice + oneInstruction);
+    }
+  }
+}
+
+TEST(Budget, ValuesTogetherEndTheRunOutOfMemoryAndAreFreed) {
+  const char* growers[] = {
+      "DIM a(60000)|FOR i = 0 TO 60000|a(i) = s|NEXT",  // 3.9 GB of texts asked for
+      "F = Grow(1)",                                   // an array in every frame
+  };
+  const char* extra =
+      "Function Grow(n)\r\nDIM a(65535)\r\nGrow = Grow(n + 1)\r\nEnd Function\r\n";
+  long texts = VRTType::LiveTexts();
+  for (const char* grower : growers) {
+    SCOPED_TRACE(grower);
+    VBasic basic(nullptr, Wrap((std::string(kLongTexts) + grower).c_str(), extra).c_str(), nullptr);
+    ASSERT_NE(basic.Compile(), 0) << U(basic.GetCompileMessage());
+    ASSERT_NE(basic.StartProc("F", ""), 0);
+    int status = kBasRunning, steps = 0;
+    while ((status = basic.Step()) == kBasRunning && ++steps < 100000) {
+    }
+    EXPECT_EQ(status, kBasOutOfMemory) << U(basic.GetErrorString(status));
+    EXPECT_EQ(U(basic.GetErrorString(status)), "Недостаточно памяти");
+    EXPECT_LE(basic.GetMemoryPeak(), long(bas::kRunMemory));
+    // Refused at the first value that would not fit: at most one array below the budget.
+    EXPECT_GT(basic.GetMemoryPeak(), long(bas::kRunMemory - bas::kMaxArray * sizeof(bas::Value)) - 65536);
+  }
+  EXPECT_EQ(VRTType::LiveTexts(), texts);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -25,6 +26,7 @@ struct Entry {
   std::string localName;  // empty: the same as name
   Bytes stored = Bytes{'h', 'e', 'l', 'l', 'o'};
   uint16_t method = 0, flags = 0;
+  int32_t localFlags = -1;  // -1: the same as flags
   int64_t csize = -1, usize = -1, crc = -1;  // -1: the true value
 };
 
@@ -37,7 +39,7 @@ Bytes Build(const std::vector<Entry>& entries) {
     std::string ln = e.localName.empty() ? e.name : e.localName;
     uint32_t at = uint32_t(out.size());
     Put32(out, arc::kLocalSig);
-    Put16(out, 20); Put16(out, e.flags); Put16(out, e.method); Put16(out, 0); Put16(out, 0x21);
+    Put16(out, 20); Put16(out, e.localFlags >= 0 ? uint32_t(e.localFlags) : e.flags); Put16(out, e.method); Put16(out, 0); Put16(out, 0x21);
     Put32(out, crc); Put32(out, cs); Put32(out, us); Put16(out, uint32_t(ln.size())); Put16(out, 0);
     out.insert(out.end(), ln.begin(), ln.end());
     out.insert(out.end(), e.stored.begin(), e.stored.end());
@@ -169,6 +171,10 @@ TEST(ExtractOne, RefusesHostileAndDamagedEntries) {
       {"sizes beyond the data", with([](Entry& e) { e.csize = 1000; e.usize = 1000; }), "DATA.TXT",
        arc::Status::kRefused},
       {"encrypted", with([](Entry& e) { e.flags = 1; }), "DATA.TXT", arc::Status::kRefused},
+      {"encrypted in the local header", with([](Entry& e) { e.localFlags = 1; }), "DATA.TXT",
+       arc::Status::kRefused},
+      {"encrypted in the directory", with([](Entry& e) { e.flags = 1; e.localFlags = 0; }), "DATA.TXT",
+       arc::Status::kRefused},
       {"zip64", with([](Entry& e) { e.csize = 0xFFFFFFFF; }), "DATA.TXT", arc::Status::kRefused},
       {"unknown method", with([](Entry& e) { e.method = 12; }), "DATA.TXT", arc::Status::kRefused},
       {"bad crc", with([](Entry& e) { e.crc = 1; }), "DATA.TXT", arc::Status::kDamaged},
@@ -199,13 +205,46 @@ TEST(ExtractOne, RefusesHostileAndDamagedEntries) {
   EXPECT_EQ(arc::ExtractOne(far, "A.TXT", out), arc::Status::kDamaged);
 }
 
+// A deflate bomb: 16 MiB of zeros in about 16 KiB, under a declared size of its own.
+Bytes Bomb(int64_t declared) {
+  Entry e;
+  e.method = 8;
+  e.stored = RawDeflate(Bytes(16u << 20, 0));
+  e.usize = declared;
+  e.crc = 0;
+  return Build({e});
+}
+
+TEST(ReadEntry, StreamsInBoundedPiecesNeverPastTheDeclaredSize) {
+  for (int64_t declared : {int64_t{1} << 20, int64_t{0xFFFFFFF0}}) {
+    Bytes zip = Bomb(declared);
+    arc::EntryInfo entry;
+    ASSERT_EQ(arc::FindEntry(zip, "DATA.TXT", entry), arc::Status::kOk);
+    size_t total = 0, largest = 0;
+    EXPECT_EQ(arc::ReadEntry(entry, [&](std::span<const uint8_t> piece) {
+      total += piece.size();
+      largest = std::max(largest, piece.size());
+      return true;
+    }), arc::Status::kDamaged) << declared;
+    EXPECT_LE(total, std::min<size_t>(size_t(declared), 16u << 20)) << declared;
+    EXPECT_LE(largest, size_t{1} << 16) << declared;
+  }
+  // A sink that stops ends the read at once.
+  Bytes zip = arc::PackOne("A.TXT", Noise(300000), {});
+  arc::EntryInfo entry;
+  ASSERT_EQ(arc::FindEntry(zip, "A.TXT", entry), arc::Status::kOk);
+  int pieces = 0;
+  EXPECT_EQ(arc::ReadEntry(entry, [&](std::span<const uint8_t>) { return ++pieces < 2; }), arc::Status::kStopped);
+  EXPECT_EQ(pieces, 2);
+}
+
 TEST(PlainName, AllowsOnlyOneFileName) {
   for (const char* ok : {"PLAN.DOC", "a", "with inner blank.txt", "a..b", ".profile", "COM10.TXT",
-                         "CONSOLE.TXT", "\xCF\xEB\xE0\xED.txt"})
+                         "CONSOLE.TXT", "\xCF\xEB\xE0\xED.txt", "COM\xC2\xB9\xC2\xB9", "LPT\xC2\xB4"})
     EXPECT_TRUE(arc::PlainName(ok)) << ok;
   for (const char* bad : {"", ".", "..", "a/b", "a\\b", "C:x", "x:", "a\tb", "a\x7F", "trail.",
                           "trail ", "CON", "con.txt", "Lpt1", "COM3.X", "NUL ", "AUX .txt", "a*b", "a?",
-                          "a|b", "a\"b", "a<b"})
+                          "a|b", "a\"b", "a<b", "COM\xC2\xB9", "lpt\xC2\xB2.txt", "Com\xC2\xB3 .x"})
     EXPECT_FALSE(arc::PlainName(bad)) << bad;
   EXPECT_FALSE(arc::PlainName(std::string(256, 'a')));
 }
@@ -273,4 +312,33 @@ TEST_F(ArchiverProgram, ReportsEachFailure) {
   EXPECT_EQ(arc::PackMain({"-S", "-j", P("x.zip"), P("missing.dat")}), arc::kExitRead);
   EXPECT_FALSE(fs::exists(dir / "x.zip"));
   EXPECT_EQ(arc::PackMain({"-S", "-j", P("nodir/x.zip"), P("ok.zip")}), arc::kExitWrite);
+}
+
+uint64_t Tiny(const fs::path&) { return 49; }
+
+TEST_F(ArchiverProgram, NeverLosesTheTargetNorWritesWhatDoesNotFit) {
+  Write("ok.zip", arc::PackOne("A.TXT", Text(50), {}));
+  Write("bomb.zip", Bomb(0xFFFFFFF0));
+  Write("badcrc.zip", [] { Entry e; e.name = "A.TXT"; e.crc = 7; return Build({e}); }());
+  Write("out/A.TXT", Text(7));
+  auto unchanged = [&](const char* what) {
+    EXPECT_EQ(Read("out/A.TXT"), Text(7)) << what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1) << what;
+  };
+  EXPECT_EQ(arc::UnpackMain({"-o", P("ok.zip"), P("out"), "A.TXT"}, Tiny), arc::kExitWrite);
+  unchanged("does not fit");
+  EXPECT_EQ(arc::UnpackMain({"-o", P("badcrc.zip"), P("out"), "A.TXT"}), arc::kExitDamaged);
+  unchanged("damaged");
+  EXPECT_EQ(arc::UnpackMain({"-o", P("bomb.zip"), P("out"), "DATA.TXT"}, Tiny), arc::kExitWrite);
+  EXPECT_FALSE(fs::exists(dir / "out/DATA.TXT"));
+  // A folder where the file would go stays, whatever it holds.
+  fs::create_directories(dir / "out/B.TXT/inner");
+  Write("b.zip", arc::PackOne("B.TXT", Text(50), {}));
+  EXPECT_EQ(arc::UnpackMain({"-o", P("b.zip"), P("out"), "B.TXT"}), arc::kExitWrite);
+  EXPECT_TRUE(fs::is_directory(dir / "out/B.TXT/inner"));
+  fs::remove_all(dir / "out/B.TXT");
+  // What fits replaces the old file whole, and leaves nothing beside it.
+  EXPECT_EQ(arc::UnpackMain({"-o", P("ok.zip"), P("out"), "A.TXT"}), arc::kExitOk);
+  EXPECT_EQ(Read("out/A.TXT"), Text(50));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
 }
