@@ -227,6 +227,11 @@ void TLayoutWindow::Layout() {
   TLayoutSolver(*this).Solve();
 }
 
+void TLayoutWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  Layout();
+}
+
 void TLayoutWindow::EvSize(uint sizeType, TSize& size) {
   TWindow::EvSize(sizeType, size);
   if (sizeType != SIZE_MINIMIZED) Layout();

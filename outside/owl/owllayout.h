@@ -81,6 +81,7 @@ class OWL_API TLayoutWindow : public TWindow {
   virtual void Layout();
 
  protected:
+  void SetupWindow() override;  // lays out once the children exist
   void EvSize(uint sizeType, TSize& size);
 
  private:
