@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kRepeatTimer = 0x4F57;  // far from the small ids derived bars use
 
 LOGFONTW GadgetLogFont(int pointSize, bool bold, bool italic) {
   NONCLIENTMETRICSW ncm{};

@@ -223,6 +223,20 @@ TEST_F(TGadgetTest, AnEnablerThatDisablesGreysTheButtonAndBlocksClicks) {
   EXPECT_TRUE(CommandsArrive(1));
 }
 
+TEST_F(TGadgetTest, ARepeatButtonRepeatsItsCommandWhileHeld) {
+  auto* b = new TButtonGadget(500, 201, TButtonGadget::Command, true, TButtonGadget::Up, true);
+  Bar->Insert(*b);
+  Show();
+  MouseTo(Center(*b));
+  MouseButton(true);
+  PumpUntil([] { return Commands.size() >= 3; }, 3000);
+  MouseButton(false);
+  size_t held = Commands.size();
+  EXPECT_GE(held, 3u);  // at the press, then at each tick
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(Commands.size(), held);  // none after the release
+}
+
 TEST_F(TGadgetTest, ExclusiveButtonsOfOneGroupPopEachOtherUp) {
   auto* a = AddButton(201, TButtonGadget::Exclusive);
   auto* b = AddButton(202, TButtonGadget::Exclusive);
@@ -364,8 +378,13 @@ TEST_F(TGadgetTest, BadInputGivesNoCrashAndChangesNothing) {
   EXPECT_EQ(Bar->NextGadget(*missing), text);
 
   // A text far longer than its gadget stays inside the gadget's bounds.
+  PumpPending();
+  Bar->Validate();
   text->SetText(std::string(500, 'W').c_str());
   TRect t = text->GetBounds();
+  TRect update;
+  ASSERT_TRUE(Bar->GetUpdateRect(update, false));  // the new text is painted
+  EXPECT_EQ(update, t);
   TCanvas canvas(t.right + 60, t.bottom + 10, 0xFF00FF);
   canvas.Paint(*Bar);
   bool inked = false;
