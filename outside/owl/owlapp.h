@@ -67,6 +67,11 @@ class OWL_API TApplication : public TModule, public TEventHandler {
   // Called while the queue is empty; answer true to be called again before waiting.
   virtual bool IdleAction(long idleCount);
   void BreakMessageLoop(int status = 0) { BreakLoop = true; Status = status; }
+  // A nested message loop modal to the window (the main window when 0), which is disabled
+  // until the loop ends; with MB_TASKMODAL every other enabled top-level window of the
+  // thread but the active one is disabled too. Answers the result given to EndModal.
+  int BeginModal(TWindow* window, int flags = MB_APPLMODAL);
+  void EndModal(int result);  // ends the innermost modal loop; nothing when none runs
   void SetAccelerators(HACCEL accel) { HAccTable = accel; }
   void ForgetMainWindow(TWindow* window);  // the main window object is being deleted
 

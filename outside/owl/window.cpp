@@ -178,6 +178,8 @@ LRESULT CALLBACK OwlStdWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
       ::RemovePropW(hwnd, kObjectProp);
       still->HWindow = nullptr;
       still->PrevProc = nullptr;
+      // A window made again runs its set-up again.
+      if (!still->IsFlagSet(wfAlias)) still->ClearFlag(wfFullyCreated);
     }
   }
   return result;

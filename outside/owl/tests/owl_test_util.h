@@ -26,3 +26,27 @@ inline void PumpPending() {
     ::DispatchMessageW(&m);
   }
 }
+
+// Real pointer input through the system's input queue, at a screen point.
+inline void MouseTo(POINT p) {
+  ::SetCursorPos(p.x, p.y);
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE;  // no distance: the move message at the new place
+  ::SendInput(1, &in, sizeof in);
+  PumpUntil([] { return false; }, 60);
+}
+
+inline void MouseButton(bool down) {
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &in, sizeof in);
+  PumpUntil([] { return false; }, 60);
+}
+
+inline void ClickAt(POINT p) {
+  MouseTo(p);
+  MouseButton(true);
+  MouseButton(false);
+}
