@@ -23,5 +23,7 @@
 #include "owlgdi.h"
 #include "owlmenu.h"
 #include "owlmisc.h"
+#include "owlpreview.h"
+#include "owlprint.h"
 #include "owlvalid.h"
 #include "owlwindow.h"
