@@ -109,7 +109,7 @@ void TPrintout::GetDialogInfo(int& minPage, int& maxPage, int& selFromPage, int&
 TPrinterAbortDlg::TPrinterAbortDlg(TWindow* parent, TPrintDC& dc, const char* title, const char* device)
     : TDialog(parent, TResId(0)), DC(dc), JobTitle(title ? title : ""), Device(device ? device : "") {
   TTemplateBuilder b;
-  b.Header(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME | DS_CENTER, 3, 0, 0, 180, 64, win::Wide(kPrintCaption));
+  b.Header(WS_POPUP | WS_VISIBLE | WS_CAPTION | DS_MODALFRAME, 3, 0, 0, 180, 64, win::Wide(kPrintCaption));
   b.Item(SS_CENTER | SS_NOPREFIX, 6, 6, 168, 18, IDC_TITLE, 0x0082, L"");
   b.Item(SS_CENTER | SS_NOPREFIX, 6, 26, 168, 10, IDC_DEVICE, 0x0082, L"");
   b.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 42, 50, 14, IDCANCEL, 0x0080,
@@ -122,6 +122,14 @@ void TPrinterAbortDlg::SetupWindow() {
   // "Печать документа "..."" and "на "...""
   SetDlgItemText(IDC_TITLE, ("\xCF\xE5\xF7\xE0\xF2\xFC \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0 \"" + JobTitle + "\"").c_str());
   SetDlgItemText(IDC_DEVICE, ("\xED\xE0 \"" + Device + "\"").c_str());
+  // Centred over the parent, kept on the screen.
+  if (!Parent || !Parent->HWindow) return;
+  TRect over = Parent->GetWindowRect(), self = GetWindowRect();
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  int x = std::clamp<int>(over.left + (over.Width() - self.Width()) / 2, work.left, std::max<int>(work.left, work.right - self.Width()));
+  int y = std::clamp<int>(over.top + (over.Height() - self.Height()) / 2, work.top, std::max<int>(work.top, work.bottom - self.Height()));
+  SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TPrinterAbortDlg::CmCancel() {

@@ -132,7 +132,9 @@ class Printing : public ::testing::Test {
     ASSERT_EQ(Printer.GetSetup().Error, 0u) << "no print queue: ./test.sh starts one for the test run";
     Parent = new TWindow(nullptr, "parent");
     Parent->Attr.Style = WS_POPUP | WS_VISIBLE;
-    Parent->Attr.W = Parent->Attr.H = 200;
+    Parent->Attr.X = 300;
+    Parent->Attr.Y = 200;
+    Parent->Attr.W = Parent->Attr.H = 300;
     ASSERT_TRUE(Parent->Create());
   }
   void TearDown() override { delete Parent; }
@@ -304,17 +306,21 @@ std::string DialogText(HWND dialog) {
 TEST_F(Printing, AbortDialogOverTheParentCancelsTheJob) {
   TBoxes boxes(4);
   HWND seen = nullptr, owner = nullptr;
-  bool parentDisabled = false;
+  bool parentDisabled = false, overParent = false;
   boxes.OnPage = [&](int page) {
     if (page != 2) return;
     seen = FindVisibleDialog();
     owner = ::GetWindow(seen, GW_OWNER);
+    RECT r{};
+    ::GetWindowRect(seen, &r);
+    overParent = Parent->GetWindowRect().Contains(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     parentDisabled = !Parent->IsWindowEnabled();
     if (seen) ClickButton(seen, IDCANCEL);
   };
   EXPECT_FALSE(PrintTo("aborted.ps", boxes));
   ASSERT_NE(seen, nullptr);
   EXPECT_EQ(owner, Parent->HWindow);
+  EXPECT_TRUE(overParent);
   EXPECT_TRUE(parentDisabled);
   EXPECT_EQ(Printer.GetError(), SP_USERABORT);
   EXPECT_EQ(boxes.Log, (TLog{"params", "info", "begin", "doc 1-4 3", "page 1", "page 2", "enddoc", "end"}));
