@@ -254,7 +254,7 @@ TEST(PreviewPage, ShowsThePageScaledOnWhitePaper) {
   EXPECT_EQ(printout.Log, (TLog{"params preview", "begin", "doc 3-3", "page 3", "enddoc", "end"}));
 
   printout.Log.clear();
-  page->MoveWindow(10, 10, 320, 450, true);
+  page->MoveWindow(10, 10, 320, 450, false);  // the page itself asks for the repaint
   page->UpdateWindow();
   EXPECT_EQ(printout.Log.size(), 6u);  // repainted for the new size
   check("after sizing");
