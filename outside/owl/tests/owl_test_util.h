@@ -41,21 +41,41 @@ inline HWND FindVisibleDialog() {
   return found;
 }
 
-// Runs the action, from a timer, on the next visible dialog of this thread: the way a
-// test answers a modal dialog or box that the code under test opens. After about 12 s
-// without one it gives up.
-inline void AnswerDialog(std::function<void(HWND dialog)> action) {
-  static std::function<void(HWND)> pending;
-  static int ticks;
-  pending = std::move(action);
-  ticks = 0;
-  ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
+// While it lives, runs the action once, from a timer, on the next visible dialog of this
+// thread: the way a test answers a modal dialog or box that the code under test opens.
+// After about 12 s without one it gives up.
+class TDialogAnswer {
+ public:
+  explicit TDialogAnswer(std::function<void(HWND dialog)> action) {
+    Pending() = std::move(action);
+    Ticks() = 0;
+    Timer = ::SetTimer(nullptr, 0, 100, Tick);
+  }
+  ~TDialogAnswer() {
+    ::KillTimer(nullptr, Timer);
+    Pending() = nullptr;
+  }
+  TDialogAnswer(const TDialogAnswer&) = delete;
+  TDialogAnswer& operator=(const TDialogAnswer&) = delete;
+
+ private:
+  static std::function<void(HWND)>& Pending() {
+    static std::function<void(HWND)> pending;
+    return pending;
+  }
+  static int& Ticks() {
+    static int ticks;
+    return ticks;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     HWND found = FindVisibleDialog();
-    if (!found && ++ticks < 120) return;
+    if (!found && ++Ticks() < 120) return;
     ::KillTimer(nullptr, id);
-    if (found) pending(found);
-  });
-}
+    if (found && Pending()) Pending()(found);
+    Pending() = nullptr;
+  }
+  UINT_PTR Timer;
+};
 
 // Clicks a button of a dialog the way the user would.
 inline void ClickButton(HWND dialog, int id) {

@@ -334,7 +334,7 @@ constexpr int kPagesRadio = 0x422, kFromEdit = 0x480, kToEdit = 0x481;
 TEST_F(Printing, CancelInThePrintDialogPrintsNothing) {
   TBoxes boxes(3);
   bool shown = false;
-  AnswerDialog([&](HWND dialog) {
+  TDialogAnswer answer([&](HWND dialog) {
     shown = ::GetDlgItem(dialog, kPagesRadio) && ::GetDlgItem(dialog, kFromEdit);
     ClickButton(dialog, IDCANCEL);
   });
@@ -347,7 +347,7 @@ TEST_F(Printing, CancelInThePrintDialogPrintsNothing) {
 
 TEST_F(Printing, PageRangeOfThePrintDialogIsPrinted) {
   TBoxes boxes(4);
-  AnswerDialog([](HWND dialog) {
+  TDialogAnswer answer([](HWND dialog) {
     ::SendMessageW(::GetDlgItem(dialog, kPagesRadio), BM_CLICK, 0, 0);
     ::SetDlgItemTextW(dialog, kFromEdit, L"2");
     ::SetDlgItemTextW(dialog, kToEdit, L"3");
@@ -363,7 +363,7 @@ TEST_F(Printing, PageRangeOfThePrintDialogIsPrinted) {
 TEST_F(Printing, OrientationChosenInSetupIsFollowedByTheNextJob) {
   // The set-up dialog's orientation buttons: portrait and landscape.
   constexpr int kLandscape = 0x421;
-  AnswerDialog([](HWND dialog) {
+  TDialogAnswer answer([](HWND dialog) {
     ::SendMessageW(::GetDlgItem(dialog, kLandscape), BM_CLICK, 0, 0);
     ClickButton(dialog, IDOK);
   });
@@ -405,7 +405,7 @@ TEST_F(Printing, PaperOfTheDeviceModeGivesThePageSize) {
 TEST_F(Printing, UnwritableOutputFileShowsTheErrorBox) {
   std::string text;
   HWND owner = nullptr;
-  AnswerDialog([&](HWND box) {
+  TDialogAnswer answer([&](HWND box) {
     owner = ::GetWindow(box, GW_OWNER);
     text = DialogText(box);
     ClickButton(box, IDOK);
@@ -422,7 +422,7 @@ TEST_F(Printing, UnwritableOutputFileShowsTheErrorBox) {
 
 TEST_F(Printing, QueueThatDoesNotExistTakesTheErrorPath) {
   bool answered = false;
-  AnswerDialog([&](HWND box) {
+  TDialogAnswer answer([&](HWND box) {
     answered = ::GetWindow(box, GW_OWNER) == Parent->HWindow;
     ClickButton(box, IDOK);
   });
