@@ -283,6 +283,36 @@ const DEVMODEW* TPrintDialog::TData::GetDevMode() const {
   return p;
 }
 
+void TPrintDialog::TData::SetDevMode(const DEVMODEW* devMode) {
+  if (HDevMode) ::GlobalFree(HDevMode);
+  HDevMode = nullptr;
+  if (!devMode) return;
+  size_t size = size_t(devMode->dmSize) + devMode->dmDriverExtra;
+  HDevMode = ::GlobalAlloc(GMEM_FIXED, size);
+  if (HDevMode) std::memcpy(HDevMode, devMode, size);
+}
+
+void TPrintDialog::TData::SetDevNames(const char* driver, const char* device, const char* output) {
+  std::wstring names[3] = {win::Wide(driver ? driver : ""), win::Wide(device ? device : ""),
+                           win::Wide(output ? output : "")};
+  // DEVNAMES: four word offsets (in characters), then the three texts, each ended by 0.
+  size_t chars = sizeof(DEVNAMES) / sizeof(wchar_t);
+  for (const std::wstring& n : names) chars += n.size() + 1;
+  HGLOBAL mem = ::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, chars * sizeof(wchar_t));
+  if (!mem) return;
+  auto* dn = static_cast<DEVNAMES*>(mem);
+  auto* text = reinterpret_cast<wchar_t*>(dn);
+  WORD at = WORD(sizeof(DEVNAMES) / sizeof(wchar_t));
+  WORD* offsets[3] = {&dn->wDriverOffset, &dn->wDeviceOffset, &dn->wOutputOffset};
+  for (int i = 0; i < 3; ++i) {
+    *offsets[i] = at;
+    names[i].copy(text + at, names[i].size());
+    at = WORD(at + names[i].size() + 1);
+  }
+  if (HDevNames) ::GlobalFree(HDevNames);
+  HDevNames = mem;
+}
+
 HDC TPrintDialog::TData::TransferDC() {
   HDC dc = HDc;
   HDc = nullptr;

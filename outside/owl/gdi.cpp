@@ -334,6 +334,31 @@ TDib::TDib(const char* fileName) {
   Init(h, file.data() + colorsAt, file.data() + offBits);
 }
 
+TDib::~TDib() {
+  if (Section) ::DeleteObject(Section);
+}
+
+const void* TDib::GetBits() const {
+  if (!Section) return Data.data() + BitsOffset;
+  ::GdiFlush();  // drawing may still be batched
+  return SectionBits;
+}
+
+void* TDib::GetBits() { return const_cast<void*>(static_cast<const TDib*>(this)->GetBits()); }
+
+HBITMAP TDib::GetSection() {
+  if (Section || !IsOK()) return Section;
+  DWORD compression = GetInfo()->bmiHeader.biCompression;
+  if (compression != BI_RGB && compression != BI_BITFIELDS) return nullptr;
+  void* bits = nullptr;
+  HBITMAP section = ::CreateDIBSection(nullptr, GetInfo(), DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!section) return nullptr;
+  std::memcpy(bits, Data.data() + BitsOffset, SizeImage());
+  Section = section;
+  SectionBits = bits;
+  return Section;
+}
+
 int TDib::Width() const { return IsOK() ? GetInfo()->bmiHeader.biWidth : 0; }
 int TDib::Height() const {
   if (!IsOK()) return 0;
@@ -381,7 +406,8 @@ bool TDib::WriteFile(const char* fileName) const {
     header[10 + i] = uint8(offBits >> (8 * i));
   }
   bool ok = std::fwrite(header, 1, sizeof header, out) == sizeof header &&
-            std::fwrite(Data.data(), 1, Data.size(), out) == Data.size();
+            std::fwrite(Data.data(), 1, BitsOffset, out) == BitsOffset &&
+            std::fwrite(GetBits(), 1, SizeImage(), out) == SizeImage();
   return std::fclose(out) == 0 && ok;
 }
 
@@ -572,6 +598,15 @@ TMemoryDC::TMemoryDC(const TBitmap& bitmap) : TCreatedDC(::CreateCompatibleDC(nu
   SelectObject(bitmap);
 }
 TMemoryDC::TMemoryDC(HDC handle, bool autoDelete) : TCreatedDC(handle, autoDelete) {}
+
+TDibDC::TDibDC(TDib& dib) : Bitmap(dib.GetSection()) {
+  if (Bitmap.IsOK()) {
+    SelectObject(Bitmap);
+  } else {
+    ::DeleteDC(Handle);
+    Handle = nullptr;
+  }
+}
 
 TWindowDC::TWindowDC(HWND window) : Wnd(window) { Handle = ::GetWindowDC(window); }
 TWindowDC::~TWindowDC() {

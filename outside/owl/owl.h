@@ -28,5 +28,7 @@
 #include "owllayout.h"
 #include "owlmenu.h"
 #include "owlmisc.h"
+#include "owlpreview.h"
+#include "owlprint.h"
 #include "owlvalid.h"
 #include "owlwindow.h"

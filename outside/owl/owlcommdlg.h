@@ -175,6 +175,10 @@ class OWL_API TPrintDialog : public TCommonDialog {
     std::string GetDeviceName() const;
     std::string GetOutputName() const;
     const DEVMODEW* GetDevMode() const;
+    // Replace the printer: the device mode is copied whole (its driver bytes included);
+    // 0 clears it.
+    void SetDevMode(const DEVMODEW* devMode);
+    void SetDevNames(const char* driver, const char* device, const char* output);
     // The context made for PD_RETURNDC; the caller deletes it.
     HDC TransferDC();
     HGLOBAL HDevMode = nullptr;

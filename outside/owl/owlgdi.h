@@ -162,6 +162,9 @@ class OWL_API TDib {
   TDib(const TBitmap& bitmap, const TPalette* palette = nullptr);
   TDib(HINSTANCE module, TResId resId);  // IsOK false when missing
   TDib(const char* fileName);             // a .bmp file; IsOK false when unreadable
+  ~TDib();
+  TDib(const TDib&) = delete;
+  TDib& operator=(const TDib&) = delete;
   bool IsOK() const { return !Data.empty(); }
   int Width() const;
   int Height() const;
@@ -170,19 +173,24 @@ class OWL_API TDib {
   int NumColors() const;
   const BITMAPINFO* GetInfo() const { return reinterpret_cast<const BITMAPINFO*>(Data.data()); }
   BITMAPINFO* GetInfo() { return reinterpret_cast<BITMAPINFO*>(Data.data()); }
-  const void* GetBits() const { return Data.data() + BitsOffset; }
-  void* GetBits() { return Data.data() + BitsOffset; }
+  const void* GetBits() const;
+  void* GetBits();
   uint32 SizeImage() const { return uint32(Data.size() - BitsOffset); }
   TColor GetColor(int index) const;
   // Pixel colour at (x, y), y from the top; for 1 to 8 bits through the colour table.
   TColor GetPixel(int x, int y) const;
   // Writes a .bmp file; false when it cannot be written.
   bool WriteFile(const char* fileName) const;
+  // A section bitmap that holds the bits from now on, so that a context can draw into
+  // them (TDibDC); 0 for a compressed DIB. Owned by the DIB.
+  HBITMAP GetSection();
 
  private:
   void Init(const BITMAPINFOHEADER& header, const void* colors, const void* bits);
-  std::string Data;  // BITMAPINFO followed by the bits
+  std::string Data;  // BITMAPINFO followed by the bits (unused once a section holds them)
   size_t BitsOffset = 0;
+  HBITMAP Section = nullptr;
+  void* SectionBits = nullptr;
 };
 
 // ---- Device contexts ----
@@ -198,9 +206,10 @@ class OWL_API TDC {
   operator HDC() const { return Handle; }
   bool IsOK() const { return Handle != nullptr; }
 
-  int SaveDC() const { return ::SaveDC(Handle); }
+  // Virtual where a print-preview context answers for the printer it stands for.
+  virtual int SaveDC() const { return ::SaveDC(Handle); }
   virtual bool RestoreDC(int savedIndex = -1) { return ::RestoreDC(Handle, savedIndex); }
-  int GetDeviceCaps(int index) const { return ::GetDeviceCaps(Handle, index); }
+  virtual int GetDeviceCaps(int index) const { return ::GetDeviceCaps(Handle, index); }
 
   // Selecting keeps the original object; Restore* puts it back. Objects must outlive
   // their selection.
@@ -236,28 +245,29 @@ class OWL_API TDC {
   bool SetBrushOrg(const TPoint& origin, TPoint* oldOrigin = nullptr);
 
   // Mapping modes as Win32 gives them.
-  int GetMapMode() const { return ::GetMapMode(Handle); }
-  int SetMapMode(int mode) { return ::SetMapMode(Handle, mode); }
-  TPoint GetViewportOrg() const;
-  bool SetViewportOrg(const TPoint& origin, TPoint* oldOrigin = nullptr);
-  bool OffsetViewportOrg(const TPoint& delta, TPoint* oldOrigin = nullptr);
-  TSize GetViewportExt() const;
-  bool SetViewportExt(const TSize& extent, TSize* oldExtent = nullptr);
-  TPoint GetWindowOrg() const;
-  bool SetWindowOrg(const TPoint& origin, TPoint* oldOrigin = nullptr);
-  bool OffsetWindowOrg(const TPoint& delta, TPoint* oldOrigin = nullptr);
-  TSize GetWindowExt() const;
-  bool SetWindowExt(const TSize& extent, TSize* oldExtent = nullptr);
-  bool DPtoLP(TPoint* points, int count = 1) const { return ::DPtoLP(Handle, points, count); }
-  bool DPtoLP(TRect& rect) const { return ::DPtoLP(Handle, reinterpret_cast<POINT*>(&rect), 2); }
-  bool LPtoDP(TPoint* points, int count = 1) const { return ::LPtoDP(Handle, points, count); }
-  bool LPtoDP(TRect& rect) const { return ::LPtoDP(Handle, reinterpret_cast<POINT*>(&rect), 2); }
+  virtual int GetMapMode() const { return ::GetMapMode(Handle); }
+  virtual int SetMapMode(int mode) { return ::SetMapMode(Handle, mode); }
+  virtual TPoint GetViewportOrg() const;
+  virtual bool SetViewportOrg(const TPoint& origin, TPoint* oldOrigin = nullptr);
+  virtual bool OffsetViewportOrg(const TPoint& delta, TPoint* oldOrigin = nullptr);
+  virtual TSize GetViewportExt() const;
+  virtual bool SetViewportExt(const TSize& extent, TSize* oldExtent = nullptr);
+  virtual TPoint GetWindowOrg() const;
+  virtual bool SetWindowOrg(const TPoint& origin, TPoint* oldOrigin = nullptr);
+  virtual bool OffsetWindowOrg(const TPoint& delta, TPoint* oldOrigin = nullptr);
+  virtual TSize GetWindowExt() const;
+  virtual bool SetWindowExt(const TSize& extent, TSize* oldExtent = nullptr);
+  virtual bool DPtoLP(TPoint* points, int count = 1) const { return ::DPtoLP(Handle, points, count); }
+  bool DPtoLP(TRect& rect) const { return DPtoLP(reinterpret_cast<TPoint*>(&rect), 2); }
+  virtual bool LPtoDP(TPoint* points, int count = 1) const { return ::LPtoDP(Handle, points, count); }
+  bool LPtoDP(TRect& rect) const { return LPtoDP(reinterpret_cast<TPoint*>(&rect), 2); }
 
   // Clipping.
   int GetClipBox(TRect& rect) const { return ::GetClipBox(Handle, &rect); }
   TRect GetClipBox() const { TRect r; ::GetClipBox(Handle, &r); return r; }
-  int SelectClipRgn(const TRegion& region) { return ::SelectClipRgn(Handle, region); }
-  int SelectClipRgn(HRGN region) { return ::SelectClipRgn(Handle, region); }
+  int SelectClipRgn(const TRegion& region) { return SelectClipRgn(HRGN(region)); }
+  // The region is in device units; 0 removes the clip region.
+  virtual int SelectClipRgn(HRGN region) { return ::SelectClipRgn(Handle, region); }
   int IntersectClipRect(const TRect& rect) {
     return ::IntersectClipRect(Handle, rect.left, rect.top, rect.right, rect.bottom);
   }
@@ -405,6 +415,16 @@ class OWL_API TMemoryDC : public TCreatedDC {
   TMemoryDC(const TBitmap& bitmap);  // compatible with the screen, bitmap selected
   TMemoryDC(HDC handle, bool autoDelete = false);
   using TDC::SelectObject;
+};
+
+// A memory context that draws into a DIB's own bits: what it draws reads back through
+// the TDib at once. The DIB must outlive the context; IsOK false for a compressed DIB.
+class OWL_API TDibDC : public TMemoryDC {
+ public:
+  TDibDC(TDib& dib);
+
+ private:
+  TBitmap Bitmap;
 };
 
 class OWL_API TWindowDC : public TDC {

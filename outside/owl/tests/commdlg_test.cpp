@@ -107,14 +107,22 @@ TEST(ColourAndFontDialogs, StartFromTheGivenChoice) {
   EXPECT_EQ(TChooseFontDialog(nullptr, font).Execute(), IDCANCEL);
 }
 
-TEST(PrintDialog, DefaultPrinterOrAReportedFailure) {
+// The test run's print queue is the default printer.
+TEST(PrintDialog, DefaultPrinterGivesTheQueueAndAContext) {
   TPrintDialog::TData data;
-  data.Flags = PD_RETURNDEFAULT;
-  int r = TPrintDialog(nullptr, data).Execute();
-  if (r == IDOK)
-    EXPECT_FALSE(data.GetDeviceName().empty());
-  else
-    EXPECT_NE(data.Error, 0u);  // no printer here: the dialog says why
+  data.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+  ASSERT_EQ(TPrintDialog(nullptr, data).Execute(), IDOK) << "no print queue: " << data.Error;
+  EXPECT_EQ(data.Error, 0u);
+  EXPECT_EQ(data.GetDeviceName(), "KDPrinter");
+  EXPECT_FALSE(data.GetDriverName().empty());
+  ASSERT_NE(data.GetDevMode(), nullptr);
+  EXPECT_EQ(std::wstring(data.GetDevMode()->dmDeviceName), L"KDPrinter");
+  HDC dc = data.TransferDC();
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(data.TransferDC(), nullptr);  // handed over once
+  EXPECT_EQ(::GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_GT(::GetDeviceCaps(dc, HORZRES), 0);
+  ::DeleteDC(dc);
 }
 
 // A frame whose client is a searching edit.

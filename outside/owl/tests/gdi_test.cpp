@@ -234,4 +234,23 @@ TEST(Scroller, HeldLeftButtonAutoScrolls) {
   EXPECT_NE(::GetCapture(), w.HWindow);
 }
 
+TEST(DibDC, DrawingReadsBackThroughTheDib) {
+  TDib dib(40, 30, 24);
+  {
+    TDibDC dc(dib);
+    ASSERT_TRUE(dc.IsOK());
+    dc.FillRect(TRect(0, 0, 40, 30), TBrush(TColor::White));
+    dc.FillRect(TRect(5, 5, 15, 10), TBrush(TColor(200, 10, 20)));
+    EXPECT_EQ(dib.GetPixel(5, 5), TColor(200, 10, 20));  // while the context lives
+  }
+  EXPECT_EQ(dib.GetPixel(14, 9), TColor(200, 10, 20));
+  EXPECT_EQ(dib.GetPixel(15, 9), TColor::White);
+  EXPECT_EQ(dib.GetPixel(5, 10), TColor::White);
+  ASSERT_TRUE(dib.WriteFile("drawn.bmp"));
+  TDib back("drawn.bmp");
+  ASSERT_TRUE(back.IsOK());
+  EXPECT_EQ(back.GetPixel(10, 7), TColor(200, 10, 20));
+  EXPECT_EQ(back.GetPixel(30, 20), TColor::White);
+}
+
 }  // namespace
