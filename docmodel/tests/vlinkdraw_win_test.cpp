@@ -68,7 +68,8 @@ TEST_F(LinkDraw, PrintWithAFileShowsItsIconAndItsNameInSmallLetters) {
   EXPECT_EQ(c.Row(26).substr(8, 3), "...");
 }
 
-// A field window as the window library paints it: the background, then the file object.
+// A field window as the window library paints it: the field's font, the background,
+// then the file object.
 class FieldWindow : public TWindow {
  public:
   FieldWindow(VLinkedFileInfo* info) : TWindow(nullptr, "link"), info(info) {
@@ -79,9 +80,12 @@ class FieldWindow : public TWindow {
     Attr.H = info->Attr.H;
   }
   void Paint(TDC& dc, bool, TRect&) override {
+    info->SetupInfo();
+    HGDIOBJ old = SelectObject(dc.GetHDC(), info->FontCache->GetHandle());
     TBrush back(TColor(info->BkColor));
     dc.FillRect(TRect(0, 0, info->Attr.W, info->Attr.H), back);
     if (file) file->Draw(dc);
+    SelectObject(dc.GetHDC(), old);
   }
   VLinkedFileInfo* info;
   std::unique_ptr<LinkedFile> file;
