@@ -39,7 +39,8 @@ class BASEKIT_API APlatform {
   // DOS-style. A handle is kNoFile when the call failed.
   using FileHandle = std::intptr_t;
   static constexpr FileHandle kNoFile = -1;
-  enum FileMode { kFileReadWrite, kFileReadOnly, kFileCreate };  // create: new or emptied, read-write
+  // create: new or emptied, read-write; create new: read-write, fails when the name exists.
+  enum FileMode { kFileReadWrite, kFileReadOnly, kFileCreate, kFileCreateNew };
   virtual FileHandle FileOpen(const char* name, int mode);
   virtual bool FileClose(FileHandle file);
   // Bytes moved, fewer at the end of the file, -1 on failure.
@@ -55,6 +56,10 @@ class BASEKIT_API APlatform {
   // Renames `from` over `to` in one step: a kill leaves either file whole at `to`.
   virtual bool FileReplace(const char* from, const char* to);
   virtual bool FileDelete(const char* name);
+  // True when the folder was made or already is a folder.
+  virtual bool FolderMake(const char* name);
+  // Removes an empty folder only.
+  virtual bool FolderRemove(const char* name);
   // Free space of the current drive as the drive counts it; false when it can't be learned.
   virtual bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
                          std::uint32_t& bytesPerSector);

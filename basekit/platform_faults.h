@@ -107,6 +107,8 @@ class AFaultPlatform : public APlatform {
     return next_->FileReplace(from, to);
   }
   bool FileDelete(const char* name) override { return next_->FileDelete(name); }
+  bool FolderMake(const char* name) override { return next_->FolderMake(name); }
+  bool FolderRemove(const char* name) override { return next_->FolderRemove(name); }
   bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
                  std::uint32_t& bytesPerSector) override {
     if (diskSpaceFails) return false;

@@ -40,6 +40,8 @@ APlatform::FileHandle APlatform::FileOpen(const char* name, int mode) {
     flags |= O_RDONLY;
   else if (mode == kFileCreate)
     flags |= O_RDWR | O_CREAT | O_TRUNC;
+  else if (mode == kFileCreateNew)
+    flags |= O_RDWR | O_CREAT | O_EXCL;
   else
     flags |= O_RDWR;
   int fd = open(NativeName(name).c_str(), flags, 0666);
@@ -132,6 +134,19 @@ bool APlatform::FileReplace(const char* from, const char* to) { return FileRenam
 bool APlatform::FileDelete(const char* name) {
   if (!name) return false;
   return unlink(NativeName(name).c_str()) == 0;
+}
+
+bool APlatform::FolderMake(const char* name) {
+  if (!name) return false;
+  const std::string path = NativeName(name);
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  struct stat info;
+  return errno == EEXIST && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool APlatform::FolderRemove(const char* name) {
+  if (!name) return false;
+  return rmdir(NativeName(name).c_str()) == 0;
 }
 
 bool APlatform::DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,

@@ -15,7 +15,9 @@ HANDLE AsHandle(APlatform::FileHandle file) { return reinterpret_cast<HANDLE>(fi
 APlatform::FileHandle APlatform::FileOpen(const char* name, int mode) {
   if (!name) return kNoFile;
   DWORD access = mode == kFileReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-  DWORD disposition = mode == kFileCreate ? CREATE_ALWAYS : OPEN_EXISTING;
+  DWORD disposition = mode == kFileCreate      ? CREATE_ALWAYS
+                      : mode == kFileCreateNew ? CREATE_NEW
+                                               : OPEN_EXISTING;
   HANDLE h = CreateFileW(win::FileName(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return kNoFile;
@@ -83,6 +85,18 @@ bool APlatform::FileReplace(const char* from, const char* to) {
 bool APlatform::FileDelete(const char* name) {
   if (!name) return false;
   return DeleteFileW(win::FileName(name).c_str()) != 0;
+}
+
+bool APlatform::FolderMake(const char* name) {
+  if (!name) return false;
+  if (CreateDirectoryW(win::FileName(name).c_str(), nullptr)) return true;
+  DWORD attributes = GetFileAttributesW(win::FileName(name).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool APlatform::FolderRemove(const char* name) {
+  if (!name) return false;
+  return RemoveDirectoryW(win::FileName(name).c_str()) != 0;
 }
 
 bool APlatform::DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,

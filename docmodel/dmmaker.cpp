@@ -9,6 +9,7 @@
 #include "vform.h"
 #include "vgeom.h"
 #include "vline.h"
+#include "vlinkfile.h"
 #include "vpage.h"
 #include "vroute.h"
 #include "vsignature.h"
@@ -23,6 +24,7 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdFrameDecoration: object.reset(new VFrameDecoration); break;
     case kIdLineDecoration: object.reset(new VLineDecoration); break;
     case kIdSignatureInfo: object.reset(new VSignatureInfo); break;
+    case kIdLinkedFileInfo: object.reset(new VLinkedFileInfo); break;
     case kIdRoutePoint: object.reset(new VRoutePoint); break;
     case kIdElemReference: object.reset(new VElemReference); break;
     case kIdFormInfo: object.reset(new VFormInfo); break;

@@ -7,6 +7,8 @@
 #include "dmstream.h"
 #include "scriptkit.h"
 #include "vglobal.h"
+#include "vlink.h"
+#include "vlinkfile.h"
 #include "vroute.h"
 
 int32_t VDocElemInfo::Instances = 0;
@@ -344,7 +346,10 @@ VDocElemInfo* VFormPage::FindElem(const VPoint& point) const {
 VDocElemInfo* VFormPage::FindElem(VElemReference& ref) const { return FindElem(ref.Name.Val()); }
 
 void VFormPage::AddLinkTo(ATVector<AString>* paths) const {
-  // Linked-file fields (kind 7) and picture decorations (kind 23) hand over their path
-  // texts here; neither kind is part of this library yet, so a page has none to give.
-  (void)paths;
+  if (!paths) return;
+  for (int i = 0; i < ElemCount(); ++i) {
+    auto* link = dynamic_cast<VLinkedFileInfo*>(Elem(i));
+    if (link && link->IsValid() && !ISRESOURCE(link->Path.Val())) paths->Add(&link->Path);
+  }
+  // Picture decorations (kind 23) hand over their paths here once they are in this library.
 }

@@ -159,7 +159,8 @@ class DOCMODEL_API VFormPage : public AObject {
   VDocElemInfo* FindElem(const TPoint& point) const { return FindElem(VPoint(point.x, point.y)); }
 #endif
   VDocElemInfo* FindElem(VElemReference& ref) const;
-  // Appends the path texts of the page's linked files and pictures, not copies.
+  // Appends the path texts (not copies) of the page's linked files to send (IsValid 1, not
+  // a bare resource name) and of its pictures.
   void AddLinkTo(ATVector<AString>* paths) const;
 
   int ElemCount() const { return Elements.Count(); }

@@ -259,3 +259,27 @@ TEST(DiskFree, ComputesInSixtyFourBitsAndSaturates) {
 TEST(DiskFree, TheRealDriveHasSpace) { EXPECT_GT(AFile16::DiskFree(), 0u); }
 
 }  // namespace
+
+TEST_F(FileTest, CreateNewAndFoldersOfThePlatform) {
+  APlatform& platform = APlatform::Current();
+  const char* folder = "\xEF\xE0\xEF\xEA\xE0";  // "папка"
+  const char* inside = "\xEF\xE0\xEF\xEA\xE0\\new.bin";
+  std::filesystem::remove_all(std::filesystem::u8path("\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"));
+  EXPECT_FALSE(platform.FolderRemove(folder)) << "no such folder";
+  ASSERT_TRUE(platform.FolderMake(folder));
+  EXPECT_TRUE(platform.FolderMake(folder)) << "an existing folder is fine";
+
+  APlatform::FileHandle made = platform.FileOpen(inside, APlatform::kFileCreateNew);
+  ASSERT_NE(made, APlatform::FileHandle(APlatform::kNoFile));
+  EXPECT_EQ(platform.FileWrite(made, "ab", 2), 2);
+  EXPECT_TRUE(platform.FileClose(made));
+  EXPECT_EQ(platform.FileOpen(inside, APlatform::kFileCreateNew), APlatform::FileHandle(APlatform::kNoFile))
+      << "the name is taken";
+  EXPECT_EQ(ReadWhole(inside), Bytes({'a', 'b'})) << "and the file is untouched";
+  EXPECT_FALSE(platform.FolderMake(inside)) << "a file is not a folder";
+
+  EXPECT_FALSE(platform.FolderRemove(folder)) << "a folder that holds a file stays";
+  EXPECT_TRUE(platform.FileDelete(inside));
+  EXPECT_TRUE(platform.FolderRemove(folder));
+  EXPECT_FALSE(platform.FileExists(inside));
+}

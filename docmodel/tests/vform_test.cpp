@@ -15,6 +15,7 @@
 #include "vframe.h"
 #include "vline.h"
 #include "vlink.h"
+#include "vlinkfile.h"
 #include "vroute.h"
 #include "vsignature.h"
 
@@ -138,6 +139,10 @@ TEST_F(FormTest, AWholeFormRebuildsToTheSameBytes) {
   sign->Name = "sign1";
   sign->Signer = "Ann";
   form.AddElem(sign);
+  auto* attached = new VLinkedFileInfo(VPoint(120, 200), VPoint(200, 260));
+  attached->Name = "file1";
+  attached->Path = "c:\\kd\\link\\uni0\\plan.txt";
+  form.AddElem(attached);
   auto* point = new VRoutePoint("amount");
   point->Amount = 2;
   point->PointFlags = VRoutePoint::kHours;
@@ -160,6 +165,13 @@ TEST_F(FormTest, AWholeFormRebuildsToTheSameBytes) {
   auto* signature = dynamic_cast<VSignatureInfo*>(back->FindElem("sign1", 0));
   ASSERT_NE(signature, nullptr);
   EXPECT_EQ(signature->Signer, "Ann");
+  auto* linked = dynamic_cast<VLinkedFileInfo*>(back->FindElem("file1", 0));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked->Path, "c:\\kd\\link\\uni0\\plan.txt");
+  ATVector<AString> links(0);
+  back->GetLinks(&links);
+  ASSERT_EQ(links.Count(), 1);
+  EXPECT_EQ(&links[0], &linked->Path);
   EXPECT_EQ(back->Route.Count(), 2);
   EXPECT_EQ(back->Scripts.Count(), 2);
   EXPECT_EQ(Packed(*back), first);
