@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostcard.h"
+#include "platform_capture.h"
 #include "postkit.h"
 #include "scriptkit.h"
 #include "vglobal.h"
@@ -41,9 +42,11 @@ std::wstring Value(const std::string& file, const wchar_t* section, const wchar_
   return L"<none>";
 }
 
-// A settings record of the data model whose root is the test's working folder.
+// A settings record of the data model whose root is the test's working folder; its boxes
+// (mail does not start here) are captured.
 class ServerInfo : public ::testing::Test {
  protected:
+  ACapturePlatform platform;
   ServerInfo() {
     SETGLOBAL(new VGlobal((Cwd() + "kd.exe").c_str()));
     GETGLOBAL()->RootPath = Cwd().c_str();
