@@ -4,7 +4,8 @@ KD_ROOT=$(pwd)
 KD_BUILD=${KD_BUILD:-$KD_ROOT/build}
 KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
-             zlib1g-dev libz-mingw-w64-dev cups-daemon cups-client ghostscript)
+             zlib1g-dev libz-mingw-w64-dev cups-daemon cups-client ghostscript
+             unixodbc odbcinst libsqliteodbc sqlite3)
 
 # The library key of basekit (8 lower-case Latin letters), written as a setting for the tests
 # and the programs: natively the environment, on Windows WIN.INI [Q7Papyrix] of the prefix.
