@@ -6,8 +6,19 @@
 #include "a_file16.h"
 #include "a_pack.h"
 #include "kev.h"
+#include "platform_capture.h"
 
 namespace kevtest {
+
+// Captures the boxes of the store and of the settings record; the library key stays set.
+inline std::string LibraryKey() {
+  char key[32] = {};
+  APlatform::Current().ReadSetting("Q7Papyrix", "PapyrixLibraryKey", key, sizeof key);
+  return key;
+}
+struct QuietPlatform : ACapturePlatform {
+  QuietPlatform() { settings["PapyrixLibraryKey"] = LibraryKey(); }
+};
 
 inline VKevTable Table(const std::string& name, const std::vector<std::string>& fields,
                        const std::vector<std::vector<std::string>>& rows) {

@@ -5,7 +5,6 @@
 
 #include "DWH/a_dwh.h"
 #include "kevfixture.h"
-#include "platform_capture.h"
 #include "platform_faults.h"
 
 using namespace kevtest;
@@ -115,11 +114,7 @@ TEST_F(KevStore, AProtectedOrForeignStorageIsRefusedUnchanged) {
 // Each file call of the merge fails in turn: the storage keeps every byte until the
 // merge goes through whole, and no copy is left behind.
 TEST_F(KevStore, EveryFailedCallLeavesTheFileAsItWas) {
-  // The store's own boxes about failed reads are captured; the library key stays set.
-  char libraryKey[32] = {};
-  APlatform::Current().ReadSetting("Q7Papyrix", "PapyrixLibraryKey", libraryKey, sizeof libraryKey);
-  ACapturePlatform quiet;
-  quiet.settings["PapyrixLibraryKey"] = libraryKey;
+  QuietPlatform quiet;  // the store's own boxes about failed reads
   Seed();
   std::string before = ReadBytes(kStore);
   WriteUpdate(kUpdate, Set({Table("City", {"Code", "Name"}, {{"2", "Tver"}}), Table("Bank", {"Bic"}, {{"044"}})}));
