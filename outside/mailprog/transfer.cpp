@@ -11,9 +11,11 @@ namespace {
 
 bool FileThere(const std::string& path) { return q7::FileSize(path) >= 0; }
 
-// Identifies an envelope across boxes: its identifier and date.
+// Identifies an envelope across boxes: its identifier and date. A local copy pads a
+// short identifier with zeros to 12 characters, so trailing zeros do not count.
 std::string KeyOf(const EmEnvelope& e) {
   std::string key(e.id, e.idLength < sizeof e.id ? e.idLength : sizeof e.id);
+  while (!key.empty() && key.back() == '\0') key.pop_back();
   key.append(reinterpret_cast<const char*>(&e.date), sizeof e.date);
   return key;
 }

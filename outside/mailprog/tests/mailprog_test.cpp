@@ -274,9 +274,10 @@ TEST_F(MailProgramTest, AKilledTransferLosesNothingAndItsLockIsTakenOver) {
   PetrovSends({"One", "Two", "Three"});
   WriteAll(lock, "left by a program that died");
   {
+    // Killed once the first fetched envelope is in the local boxes.
     MailProgram program("-a -q " + mail.settings);
     DWORD end = GetTickCount() + 30000;
-    while (!HeldByOther(lock) && GetTickCount() < end) Sleep(1);
+    while (q7::FileSize(mail.local + "\\LOCAL.BOX") <= 0 && GetTickCount() < end) Sleep(1);
     program.Kill();
   }
   EXPECT_TRUE(Exists(lock)) << "the killed program's lock stays behind";
@@ -286,6 +287,26 @@ TEST_F(MailProgramTest, AKilledTransferLosesNothingAndItsLockIsTakenOver) {
   std::vector<std::string> local = IvanovLocal(kEmBoxReceived);
   for (const char* subject : {"One", "Two", "Three"})
     EXPECT_TRUE(Count(local, std::string(subject) + " 7")) << subject;
+}
+
+// The box for all users keeps its records: an envelope already fetched from it is not
+// fetched again.
+TEST_F(MailProgramTest, TheBoxForAllUsersIsFetchedOnce) {
+  WriteAll(mail.InOffice("KUZMIN.BOX"), "");
+  int16_t handle = Session(petrovSettings);
+  ASSERT_EQ(EMLConnect(handle, 0), 0);
+  ASSERT_EQ(Send(handle, "PETROV.MSK", "Everyone", "KUZMIN.MSK"), 0);
+  EMLDisconnect(handle);
+  q7::ResetLibraryState();
+  // The post office's administrator puts the record into the box for all users.
+  WriteAll(mail.InOffice("VSEM.BOX"), ReadAll(mail.InOffice("KUZMIN.BOX")));
+  for (int run = 0; run < 2; ++run) {
+    MailProgram program("-a -q " + mail.settings);
+    EXPECT_EQ(program.Wait(60000), 0u) << run;
+  }
+  EXPECT_EQ(reports, (std::vector<WPARAM>{0, 0}));
+  EXPECT_EQ(IvanovLocal(kEmBoxReceivedAll), (std::vector<std::string>{"Everyone 7"}));
+  EXPECT_TRUE(IvanovLocal(kEmBoxReceived).empty());
 }
 
 }  // namespace

@@ -140,6 +140,7 @@ TEST(ChangePassword, MismatchTooLongAndWrongCurrentAreRefusedUntilCancel) {
 
 TEST(ChangePassword, ANewKeyOpensTheProtectedFile) {
   const char* name = "protected.dwh";
+  AFile16::DeleteFile(name);  // a run before left it protected
   {
     ADWH dwh(name);
     ASSERT_EQ(dwh.Open(""), 0);
