@@ -141,4 +141,15 @@ kd_write_settings() {  # kd_write_settings [PREFIX]
   else
     printf '[Q7Papyrix]\r\nPapyrixLibraryKey=%s\r\n' "$KD_LIBRARY_KEY" >>"$ini"
   fi
+  # The mail program's settings: WIN.INI names their folder, whose q7wmail.ini names the
+  # program's folder (each at most 79 characters).
+  local maildir=$prefix/drive_c/q7wmail
+  mkdir -p "$maildir"
+  sed -i '/^MailINI=/d' "$ini"
+  if grep -q '^\[Q7WMail\]' "$ini"; then
+    sed -i 's/^\[Q7WMail\]\r\?$/&\nMailINI=C:\\q7wmail\r/' "$ini"
+  else
+    printf '[Q7WMail]\r\nMailINI=C:\\q7wmail\r\n' >>"$ini"
+  fi
+  printf '[Q7WMail]\r\nExeMailDir=Z:%s\r\n' "$(echo "$KD_BUILD/win/bin" | tr / '\\')" >"$maildir/q7wmail.ini"
 }

@@ -219,6 +219,7 @@ bool TApplication::EnableCtl3d(bool enable) {
       if (auto unregister = Proc<TCtl3dFn>(Ctl3dModule, "Ctl3dUnregister")) unregister(HInstance);
       ::FreeLibrary(Ctl3dModule);
       Ctl3dModule = nullptr;
+      Ctl3dAutosubclassed = false;
     }
     return true;
   }
@@ -238,8 +239,16 @@ bool TApplication::EnableCtl3dAutosubclass(bool enable) {
   if (!Ctl3dModule) return false;
   if (!enable) {
     auto un = Proc<BOOL(WINAPI*)()>(Ctl3dModule, "Ctl3dUnAutoSubclass");
-    return un && un();
+    bool done = un && un();
+    if (done) Ctl3dAutosubclassed = false;
+    return done;
   }
   auto fn = Proc<TCtl3dFn>(Ctl3dModule, "Ctl3dAutoSubclass");
-  return fn && fn(HInstance);
+  Ctl3dAutosubclassed = fn && fn(HInstance);
+  return Ctl3dAutosubclassed;
+}
+
+void TApplication::SubclassCtl3dDialog(HWND dialog) const {
+  if (!Ctl3dModule || Ctl3dAutosubclassed) return;
+  if (auto fn = Proc<BOOL(WINAPI*)(HWND, WORD)>(Ctl3dModule, "Ctl3dSubclassDlg")) fn(dialog, 0xFFFF);
 }

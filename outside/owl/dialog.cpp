@@ -97,6 +97,7 @@ bool TDialog::EvInitDialog(HWND) {
 
 void TDialog::SetupWindow() {
   if (Title) win::SetText(HWindow, Title);
+  if (TApplication* app = GetApplicationObject()) app->SubclassCtl3dDialog(HWindow);
   TWindow::SetupWindow();
 }
 

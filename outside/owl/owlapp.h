@@ -79,6 +79,8 @@ class OWL_API TApplication : public TModule, public TEventHandler {
   bool EnableCtl3d(bool enable = true);
   bool EnableCtl3dAutosubclass(bool enable);
   bool Ctl3dEnabled() const { return Ctl3dModule != nullptr; }
+  // Gives one dialog the look when the library is on without automatic subclassing.
+  void SubclassCtl3dDialog(HWND dialog) const;
 
   int nCmdShow = SW_SHOWNORMAL;
   int Status = 0;
@@ -99,6 +101,7 @@ class OWL_API TApplication : public TModule, public TEventHandler {
   void Construct(const char* name, HINSTANCE instance, int cmdShow);
   bool BreakLoop = false;
   HMODULE Ctl3dModule = nullptr;
+  bool Ctl3dAutosubclassed = false;
 };
 
 // The process's application object, or 0.
