@@ -1,6 +1,7 @@
-// Arbitrary object packs rebuilt through MAKEAOBJECT with the data model's maker
-// registered: the first two bytes choose the class id among the maker's, the rest is the
-// body. A rebuilt valid object packs again to a body that rebuilds to the same bytes.
+// Arbitrary object packs rebuilt through MAKEAOBJECT with the data model's maker and the
+// grid columns' maker registered: the first two bytes choose the class id among the
+// maker's, the rest is the body. A rebuilt valid object packs again to a body that
+// rebuilds to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "a_pack.h"
+#include "../docmodel/tests/dm_test_grid.h"
 #include "platform_capture.h"
 #include "vdecor.h"
 
@@ -24,7 +26,8 @@ std::unique_ptr<AObject> Rebuild(int id, const void* body, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ACapturePlatform quiet;
-  static const int registered = DOCMODELEXTERNALREGISTER();
+  // The data model's maker, and the grid columns' as the client registers it.
+  static const int registered = (RegisterTestGridMaker(), DOCMODELEXTERNALREGISTER());
   (void)registered;
   if (size < 2) return 0;
   const int id = 1000 + (data[0] | data[1] << 8) % 210;

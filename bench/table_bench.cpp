@@ -1,0 +1,105 @@
+// A table field of 1,024 rows x 26 filled cells (texts of 1 to 40 characters), beside
+// the same texts in a std::vector<std::string> per row: sorting by a column beside
+// std::stable_sort of a row index, and a search for a missing word and the contents as
+// one text beside one std::string::find pass over all the texts.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform_capture.h"
+#include "vtable.h"
+
+namespace {
+
+constexpr int kRows = 1024, kCols = 26;
+constexpr unsigned kSortColumn = 7;
+const char kMissing[] = "NOWHERE";
+
+struct Setup {
+  Setup() : table(std::make_unique<VTableInfo>()) {
+    std::mt19937 random(11);
+    texts.resize(kRows);
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) {
+        std::string text(1 + random() % 40, ' ');
+        for (char& ch : text) ch = static_cast<char>('a' + random() % 26);
+        texts[r].push_back(text);
+        table->SetCell(text.c_str(), r + 1, c + 1);
+      }
+    }
+    contents.resize(kRows * kCols * 42);
+  }
+  ACapturePlatform quiet;
+  std::unique_ptr<VTableInfo> table;
+  std::vector<std::vector<std::string>> texts;
+  std::vector<char> contents;
+};
+
+Setup& Shared() {
+  static Setup setup;
+  return setup;
+}
+
+void TableSortByCol(benchmark::State& state) {
+  Setup& s = Shared();
+  int order = 1;
+  for (auto _ : state) {
+    s.table->SortByCol(kSortColumn, order);
+    order = -order;
+  }
+}
+
+void VectorStableSort(benchmark::State& state) {
+  Setup& s = Shared();
+  std::vector<int> index(kRows);
+  int order = 1;
+  for (auto _ : state) {
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+      const int c = s.texts[a][kSortColumn - 1].compare(s.texts[b][kSortColumn - 1]);
+      return order > 0 ? c < 0 : c > 0;
+    });
+    order = -order;
+    benchmark::DoNotOptimize(index.data());
+  }
+}
+
+void TableSearchMissing(benchmark::State& state) {
+  Setup& s = Shared();
+  for (auto _ : state) {
+    if (s.table->SearchString(kMissing, 1)) state.SkipWithError("found a missing word");
+  }
+}
+
+void TableContents(benchmark::State& state) {
+  Setup& s = Shared();
+  for (auto _ : state) {
+    s.table->GetContentsAsString(s.contents.data(), static_cast<unsigned>(s.contents.size()));
+    benchmark::DoNotOptimize(s.contents.data());
+  }
+}
+
+void VectorFindPass(benchmark::State& state) {
+  Setup& s = Shared();
+  for (auto _ : state) {
+    bool found = false;
+    for (const auto& row : s.texts)
+      for (const std::string& text : row) found |= text.find(kMissing) != std::string::npos;
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+BENCHMARK(TableSortByCol)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VectorStableSort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableSearchMissing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableContents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(VectorFindPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
