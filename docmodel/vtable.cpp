@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "a_str.h"
 #include "dmids.h"
@@ -35,11 +36,11 @@ bool ReadWord(APack* pack, uint16_t& word) {
   return true;
 }
 
-// A cell's text as the 1024-character buffers hold it: cut to 1023 characters.
-const char* Shown(const AString& text, char* buffer) {
-  if (std::strlen(text.Val()) < kReadBuffer) return text.Val();
-  dm::CopyCut(buffer, kReadBuffer, text.Val());
-  return buffer;
+// A cell's text as the 1024-character buffers hold it: up to its terminator, cut to 1023
+// characters.
+std::string_view Shown(const AString& text) {
+  const size_t n = std::strlen(text.Val());
+  return std::string_view(text.Val(), n < kReadBuffer ? n : kReadBuffer - 1);
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ void VTableRow::UnPack(APack* pack) {
 
 VTableCell* VTableRow::FindCell(unsigned col) {
   for (int i = 0; i < Cells.Count(); ++i) {
-    VTableCell& cell = Cells[static_cast<short>(i)];
+    VTableCell& cell = Cells.At(i);
     if (cell.Col == col) return &cell;
   }
   return nullptr;
@@ -140,7 +141,7 @@ unsigned VMyTableSource::GetCols() { return ColBound < 0 ? 0 : static_cast<unsig
 void VMyTableSource::BuildIndex() {
   index_.clear();
   index_.reserve(static_cast<size_t>(Rows.Count()));
-  for (int i = 0; i < Rows.Count(); ++i) index_.emplace_back(Rows[static_cast<short>(i)].Row, i);
+  for (int i = 0; i < Rows.Count(); ++i) index_.emplace_back(Rows.At(i).Row, i);
   // By number, and for a number that repeats the first in store order only.
   std::stable_sort(index_.begin(), index_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -158,8 +159,7 @@ VTableRow* VMyTableSource::FindRow(unsigned row) {
                                      [](const auto& entry, unsigned r) { return entry.first < r; });
     if (it == index_.end() || it->first != row) return nullptr;
     // An entry that no longer fits the rows means they were changed behind the index.
-    if (it->second < Rows.Count() && Rows[static_cast<short>(it->second)].Row == row)
-      return &Rows[static_cast<short>(it->second)];
+    if (it->second < Rows.Count() && Rows.At(it->second).Row == row) return &Rows.At(it->second);
     BuildIndex();
   }
   return nullptr;
@@ -221,48 +221,61 @@ void VMyTableSource::Restrict(int cols, int rows) {
 
 void VMyTableSource::SortByCol(unsigned col, int order) {
   const int n = Rows.Count();
-  std::vector<std::pair<std::string, int>> keys;
+  std::vector<std::pair<std::string_view, int>> keys;
   keys.reserve(static_cast<size_t>(n));
-  char buffer[kReadBuffer];
   for (int i = 0; i < n; ++i) {
-    VTableRow& row = Rows[static_cast<short>(i)];
-    VTableCell* cell = row.FindCell(col);
-    keys.emplace_back(cell ? Shown(cell->Text, buffer) : "", i);
+    VTableCell* cell = Rows.At(i).FindCell(col);
+    keys.emplace_back(cell ? Shown(cell->Text) : std::string_view(), i);
   }
-  // The exchanges of a bubble sort on strict order only: a stable sort.
+  // The exchanges of a bubble sort on strict order only: a stable sort. Views compare
+  // their bytes unsigned, as the texts' comparison does.
   std::stable_sort(keys.begin(), keys.end(), [order](const auto& a, const auto& b) {
-    const int c = std::strcmp(a.first.c_str(), b.first.c_str());
+    const int c = a.first.compare(b.first);
     return order > 0 ? c < 0 : c > 0;
   });
-  for (int k = 0; k < n; ++k) Rows[static_cast<short>(keys[k].second)].Row = static_cast<uint16_t>(k + 1);
+  for (int k = 0; k < n; ++k) Rows.At(keys[k].second).Row = static_cast<uint16_t>(k + 1);
   indexed_ = false;
 }
 
-void VMyTableSource::ShownCells(std::vector<const VTableCell*>& cells, bool ordered) {
-  cells.clear();
+template <class Visit>
+void VMyTableSource::VisitShownCells(bool ordered, Visit visit) {
   if (!indexed_) BuildIndex();
   const unsigned rows = GetRows(), cols = GetCols();
-  std::vector<char> seen(cols + 1, 0);
-  std::vector<const VTableCell*> row;
+  seen_.assign(cols + 1, 0);
   // The first row of each number, in number order, or in store order.
   std::vector<int> positions;
+  positions.reserve(index_.size());
   for (const auto& entry : index_)
     if (entry.first >= 1 && entry.first <= rows) positions.push_back(entry.second);
   if (!ordered) std::sort(positions.begin(), positions.end());
   for (int position : positions) {
-    VTableRow& stored = Rows[static_cast<short>(position)];
-    row.clear();
-    for (int i = 0; i < stored.Cells.Count(); ++i) {
-      const VTableCell& cell = stored.Cells[static_cast<short>(i)];
-      if (cell.Col < 1 || cell.Col > cols || seen[cell.Col]) continue;
-      seen[cell.Col] = 1;
-      row.push_back(&cell);
+    VTableRow& stored = Rows.At(position);
+    // Most rows hold each column once, in column order: they are visited as they stand.
+    bool plain = true;
+    for (int i = 0, last = 0; i < stored.Cells.Count() && plain; ++i) {
+      const int col = stored.Cells.At(i).Col;
+      plain = col > last && col <= static_cast<int>(cols);
+      last = col;
     }
-    for (const VTableCell* cell : row) seen[cell->Col] = 0;
-    if (ordered)
-      std::sort(row.begin(), row.end(),
-                [](const VTableCell* a, const VTableCell* b) { return a->Col < b->Col; });
-    cells.insert(cells.end(), row.begin(), row.end());
+    if (plain) {
+      const int n = stored.Cells.Count();
+      for (int i = 0; i < n; ++i)
+        if (!visit(stored.Cells.At(i))) return;
+      continue;
+    }
+    row_.clear();
+    for (int i = 0; i < stored.Cells.Count(); ++i) {
+      const VTableCell& cell = stored.Cells.At(i);
+      if (cell.Col < 1 || cell.Col > cols || seen_[cell.Col]) continue;
+      seen_[cell.Col] = 1;
+      row_.push_back(&cell);
+    }
+    for (const VTableCell* cell : row_) seen_[cell->Col] = 0;
+    const auto byColumn = [](const VTableCell* a, const VTableCell* b) { return a->Col < b->Col; };
+    if (ordered && !std::is_sorted(row_.begin(), row_.end(), byColumn))
+      std::sort(row_.begin(), row_.end(), byColumn);
+    for (const VTableCell* cell : row_)
+      if (!visit(*cell)) return;
   }
 }
 
@@ -381,37 +394,36 @@ int VTableInfo::SearchString(const char* text, int exact) {
   if (!text[0]) return Cells.GetRows() && Cells.GetCols() ? 1 : 0;
   AString wanted(text);
   if (!exact) wanted.Upper();
-  std::vector<const VTableCell*> cells;
-  Cells.ShownCells(cells, false);
-  char buffer[kReadBuffer];
-  for (const VTableCell* cell : cells) {
-    const char* shown = Shown(cell->Text, buffer);
+  const std::string_view part(wanted.Val());
+  char upper[kReadBuffer];
+  int found = 0;
+  Cells.VisitShownCells(false, [&](const VTableCell& cell) {
+    std::string_view shown = Shown(cell.Text);
     if (!exact) {
-      if (shown != buffer) dm::CopyCut(buffer, kReadBuffer, shown);
-      shown = STRUPPER(buffer);
+      std::memcpy(upper, shown.data(), shown.size());
+      upper[shown.size()] = 0;
+      shown = std::string_view(STRUPPER(upper), shown.size());
     }
-    if (std::strstr(shown, wanted.Val())) return 1;
-  }
-  return 0;
+    found = shown.find(part) != std::string_view::npos;
+    return !found;
+  });
+  return found;
 }
 
 void VTableInfo::GetContentsAsString(char* out, unsigned size) {
   if (!out || size == 0) return;
   out[0] = 0;
-  std::vector<const VTableCell*> cells;
-  Cells.ShownCells(cells, true);
-  char buffer[kReadBuffer];
   size_t length = 0;
-  for (const VTableCell* cell : cells) {
-    const char* text = Shown(cell->Text, buffer);
-    const size_t n = std::strlen(text);
-    if (n == 0) continue;
-    if (length + n + 1 >= size) break;
-    std::memcpy(out + length, text, n);
-    length += n;
+  Cells.VisitShownCells(true, [&](const VTableCell& cell) {
+    const std::string_view text = Shown(cell.Text);
+    if (text.empty()) return true;
+    if (length + text.size() + 1 >= size) return false;
+    std::memcpy(out + length, text.data(), text.size());
+    length += text.size();
     out[length++] = ',';
     out[length] = 0;
-  }
+    return true;
+  });
 }
 
 void VTableInfo::AddStyleBits(uint32_t& style) { style |= kTableStyle; }

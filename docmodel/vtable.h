@@ -18,6 +18,15 @@
 #include "gridex30.h"
 #include "vpage.h"
 
+// The typed vector with unchecked reads, for the store's own walks over its rows and cells.
+template <class T>
+class VStoreVector : public ATVector<T> {
+ public:
+  explicit VStoreVector(int autoDelete) : ATVector<T>(autoDelete) {}
+  // i lies within 0 to Count() - 1.
+  T& At(int i) const { return *static_cast<T*>(this->items[i]); }
+};
+
 // An abstract source of text cells.
 class DOCMODEL_API VDataSource : public AObject {
  public:
@@ -65,7 +74,7 @@ class DOCMODEL_API VTableRow : public AObject {
   VTableCell* FindCell(unsigned col);
 
   uint16_t Row;
-  ATVector<VTableCell> Cells;  // owned, in the order first written
+  VStoreVector<VTableCell> Cells;  // owned, in the order first written
 
   static int32_t Instances;
 };
@@ -106,13 +115,14 @@ class DOCMODEL_API VMyTableSource : public VDataSource {
   // number order are stably sorted by the bytes of column col's texts: ascending when
   // order > 0, else descending. Texts are compared on their first 1023 characters.
   void SortByCol(unsigned col, int order);
-  // The cells GetCell answers within the bounds, in store order, or by row and then
-  // column number when `ordered`.
-  void ShownCells(std::vector<const VTableCell*>& cells, bool ordered);
+  // Hands `visit` each cell that GetCell answers within the bounds, in store order, or
+  // by row and then column number when `ordered`; stops when `visit` answers false.
+  template <class Visit>
+  void VisitShownCells(bool ordered, Visit visit);
   VTableRow* FindRow(unsigned row);
   void RowsChanged() { indexed_ = false; }
 
-  ATVector<VTableRow> Rows;  // owned, in the order first written
+  VStoreVector<VTableRow> Rows;  // owned, in the order first written
   int16_t ColBound;
   int16_t RowBound;
 
@@ -121,6 +131,8 @@ class DOCMODEL_API VMyTableSource : public VDataSource {
   // Row numbers and the store position of the first row with each, by number.
   std::vector<std::pair<uint16_t, int>> index_;
   bool indexed_ = false;
+  std::vector<char> seen_;                // by column, while a row is visited
+  std::vector<const VTableCell*> row_;    // the shown cells of one row
 };
 
 class TFont;

@@ -119,4 +119,22 @@ TEST_F(TablePrint, CellTextsStayInTheirCellsAndTheField) {
   EXPECT_GT(first, 10);  // cell (2, 3) now stands first
 }
 
+TEST_F(TablePrint, RowsThatCannotFitPrintOnlyTheHeader) {
+  // A stored row height of 0 reads as 12, yet a negative one or a field lower than its
+  // header leaves no rows to print.
+  for (int16_t height : {int16_t(-5), int16_t(0)}) {
+    table.RowHeight = height;
+    Canvas small(130, 80);
+    TRect used;
+    table.Print(small.dc(), 0, used);
+    EXPECT_EQ(table.PrintedRows, 0) << height;
+    EXPECT_EQ(small.Row(10).substr(10, 100), std::string(100, 'K')) << height;
+    EXPECT_EQ(small.Column(10).substr(22, 30), std::string(30, '.')) << height;
+  }
+  table.RowHeight = 10;
+  table.Attr.H = 8;
+  Print(3);
+  EXPECT_EQ(table.PrintedRows, 0);
+}
+
 }  // namespace
