@@ -5,6 +5,7 @@
 #include "a_pack.h"
 #include "scriptkit.h"
 #include "vdecor.h"
+#include "vfields.h"
 #include "vframe.h"
 #include "vform.h"
 #include "vgeom.h"
@@ -13,6 +14,8 @@
 #include "vpage.h"
 #include "vroute.h"
 #include "vsignature.h"
+#include "vtable.h"
+#include "vvalid.h"
 
 extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
   if (!pack) return nullptr;
@@ -30,6 +33,17 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdFormInfo: object.reset(new VFormInfo); break;
     case kIdFormPage: object.reset(new VFormPage); break;
     case kIdDocElemInfo: object.reset(new VDocElemInfo); break;
+    case kIdTableCell: object.reset(new VTableCell); break;
+    case kIdTableRow: object.reset(new VTableRow); break;
+    case kIdValidator: object.reset(new VValidator); break;
+    case kIdNumValidator: object.reset(new VNumValidator); break;
+    case kIdDateValidator: object.reset(new VDateValidator); break;
+    case kIdEditElemInfo: object.reset(new VEditElemInfo); break;
+    case kIdComboBoxInfo: object.reset(new VComboBoxInfo); break;
+    case kIdListBoxInfo: object.reset(new VListBoxInfo); break;
+    case kIdCheckBoxInfo: object.reset(new VCheckBoxInfo); break;
+    case kIdButtonInfo: object.reset(new VButtonInfo); break;
+    case kIdTableInfo: object.reset(new VTableInfo); break;
     case kIdEventScript: object.reset(new VEventScript); break;
     case kIdESRef: object.reset(new VESRef); break;
     default: return nullptr;  // 1006, 1007 and ids whose classes are not in this library

@@ -1,8 +1,13 @@
 #include "vdecor.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "dmprops.h"
 #include "dmstream.h"
+#include "vform.h"
+#include "vglobal.h"
 
 int32_t VDecoration::Instances = 0;
 
@@ -74,7 +79,12 @@ void VDecoration::SetNewSize(VRect&) {}
 VRect VDecoration::GetDecorationRect() { return VRect(); }
 void VDecoration::DecorHook1() {}
 void VDecoration::DecorHook2() {}
-VFormInfo* VDecoration::CreatePropInfo() { return nullptr; }
+VFormInfo* VDecoration::CreatePropInfo() {
+  VFormInfo* form = dm::LoadPropForm(GetKind() - 10);
+  std::vector<char> name(Name.Val(), Name.Val() + Name.Len() + 1);
+  form->SetFieldValue("100", name.data());
+  return form;
+}
 
 int VDecoration::SetProp(const char* key, void* value) {
   if (key && std::atoi(key) == kPropName) {
@@ -88,3 +98,28 @@ int VDecoration::GetProp(const char*, void*) { return 0; }
 void VDecoration::RefreshPropSht() {}
 int VDecoration::GetKind() { return kDecorNone; }
 void VDecoration::FreeResources() {}
+
+namespace dm {
+
+VFormInfo* LoadPropForm(int number) {
+  auto* form = new VFormInfo;
+  VGlobal* settings = GETGLOBAL();
+  AMemPack* stream = settings ? settings->GetFormStream(number) : nullptr;
+  AMemPack none;  // an empty stream: the form reports it and is not valid
+  form->UnPack(stream ? stream : &none);
+  return form;
+}
+
+void PropText(VFormInfo& form, const char* key, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  form.SetFieldValue(key, text);
+}
+
+void PropWord(VFormInfo& form, const char* key, int value) {
+  unsigned char word[4] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                           0, 0};
+  form.SetFieldValue(key, word);
+}
+
+}  // namespace dm

@@ -47,8 +47,9 @@ class DOCMODEL_API VDecoration : public AObject {
   virtual int Contains(TPoint& point);
   virtual void DecorHook1();
   virtual void DecorHook2();
-  // The property-sheet form of the decoration; the caller owns it. The base form comes
-  // with the field kinds; until then the base answers null.
+  // The property-sheet form of the decoration, system form GetKind() - 10 with field
+  // "100" set to the name; the caller owns it. A missing or damaged system form gives a
+  // form that is not valid.
   virtual VFormInfo* CreatePropInfo();
   // Key "100" (compared as a number) renames the decoration; 1 when the key was taken.
   virtual int SetProp(const char* key, void* value);

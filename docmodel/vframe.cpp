@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dmprops.h"
 #include "dmstream.h"
 #include "platform.h"
 
@@ -117,6 +118,18 @@ void VFrameDecoration::SetBoundRect(VRect& rect) {
 
 VRect VFrameDecoration::GetDecorationRect() {
   return VRect(Bounds.left, Bounds.top, Bounds.right + 4, Bounds.bottom + 4);
+}
+
+VFormInfo* VFrameDecoration::CreatePropInfo() {
+  VFormInfo* form = dm::LoadPropForm(dm::kFramePropForm);
+  dm::PropText(*form, "2", Bounds.left);
+  dm::PropText(*form, "3", Bounds.top);
+  dm::PropText(*form, "4", Bounds.Width());
+  dm::PropText(*form, "5", Bounds.Height());
+  dm::PropWord(*form, "9", Filled);
+  dm::PropText(*form, "12", LineWidth);
+  dm::PropWord(*form, "53", Style);
+  return form;
 }
 
 int VFrameDecoration::SetProp(const char* key, void* value) {

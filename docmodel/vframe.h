@@ -39,6 +39,9 @@ class DOCMODEL_API VFrameDecoration : public VDecoration {
   void SetNewSize(VRect& rect) override;
   // Bounds with 4 more pixels right and below, which cover the shadow.
   VRect GetDecorationRect() override;
+  // Property form 10 with the shown keys "2" to "5", "12" (decimal texts), "9" and "53"
+  // (16-bit values).
+  VFormInfo* CreatePropInfo() override;
   // Keys "2" to "5" and "12" take decimal texts; "9" and "53" a 16-bit value; "51" and
   // "52" a 32-bit colour. Any other key shows a warning box and answers 0.
   int SetProp(const char* key, void* value) override;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dmprops.h"
 #include "dmstream.h"
 
 int32_t VLineDecoration::Instances = 0;
@@ -84,6 +85,19 @@ VRect VLineDecoration::GetDecorationRect() {
   VRect r(X1, Y1, X2, Y2);
   r.Normalize();
   return VRect(r.left - LineWidth, r.top - LineWidth, r.right + LineWidth, r.bottom + LineWidth);
+}
+
+VFormInfo* VLineDecoration::CreatePropInfo() {
+  VFormInfo* form = dm::LoadPropForm(dm::kLinePropForm);
+  const uint16_t flags = static_cast<uint16_t>(Flags);
+  dm::PropText(*form, "2", X1);
+  dm::PropText(*form, "3", Y1);
+  dm::PropText(*form, "6", X2);
+  dm::PropText(*form, "7", Y2);
+  dm::PropText(*form, "12", LineWidth);
+  dm::PropWord(*form, "53", (flags & kLineDouble) ? 1 : 0);
+  dm::PropWord(*form, "54", (flags & kLineDotted) ? 1 : 0);
+  return form;
 }
 
 int VLineDecoration::SetProp(const char* key, void* value) {

@@ -33,6 +33,9 @@ class DOCMODEL_API VLineDecoration : public VDecoration {
   void SetNewSize(VRect& rect) override;
   // The end points' rectangle, normalized, widened by LineWidth on every side.
   VRect GetDecorationRect() override;
+  // Property form 11 with the shown keys "2", "3", "6", "7", "12" (decimal texts), "53"
+  // (double) and "54" (dotted) as 16-bit 1 or 0.
+  VFormInfo* CreatePropInfo() override;
   // Keys "2", "3", "6", "7" and "12" take decimal texts; "51" and "52" a 32-bit colour;
   // "53" (double) and "54" (dotted) a 16-bit value. Others answer 0.
   int SetProp(const char* key, void* value) override;

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the body of a form's object pack, rebuilt through MAKEAOBJECT with
-// the data model's maker registered. Whatever is read, the form has a page to work on;
-// a valid form packs to bytes that rebuild to the same bytes.
+// the data model's maker and the grid columns' registered. Whatever is read, the form has
+// a page to work on; a valid form packs to bytes that rebuild to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "a_pack.h"
+#include "../docmodel/tests/dm_test_grid.h"
 #include "platform_capture.h"
 #include "vform.h"
 
@@ -26,7 +27,8 @@ std::unique_ptr<VFormInfo> Rebuild(const void* body, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ACapturePlatform quiet;
-  static const int registered = DOCMODELEXTERNALREGISTER();
+  // The data model's maker, and the grid columns' as the client registers it.
+  static const int registered = (RegisterTestGridMaker(), DOCMODELEXTERNALREGISTER());
   (void)registered;
   std::unique_ptr<VFormInfo> form = Rebuild(data, size);
   if (form->PageCount() < 1 || !form->Current()) std::abort();

@@ -1,7 +1,8 @@
-// Arbitrary object packs rebuilt through MAKEAOBJECT with the data model's maker
-// registered: the first two bytes choose the class id among the maker's, the rest is the
-// body. A rebuilt valid object packs again to a body of the same length that rebuilds;
-// two round trips give the same bytes, since a stored list comes back reversed.
+// Arbitrary object packs rebuilt through MAKEAOBJECT with the data model's maker and the
+// grid columns' maker registered: the first two bytes choose the class id among the
+// maker's, the rest is the body. A rebuilt valid object packs again to a body of the same
+// length that rebuilds; two round trips give the same bytes, since a stored list comes
+// back reversed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "a_pack.h"
+#include "../docmodel/tests/dm_test_grid.h"
 #include "platform_capture.h"
 #include "vdecor.h"
 
@@ -32,7 +34,8 @@ std::unique_ptr<AObject> Repacked(int id, AMemPack& pack) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ACapturePlatform quiet;
-  static const int registered = DOCMODELEXTERNALREGISTER();
+  // The data model's maker, and the grid columns' as the client registers it.
+  static const int registered = (RegisterTestGridMaker(), DOCMODELEXTERNALREGISTER());
   (void)registered;
   if (size < 2) return 0;
   const int id = 1000 + (data[0] | data[1] << 8) % 210;

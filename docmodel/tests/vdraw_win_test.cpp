@@ -1,5 +1,6 @@
-// The black-and-white printer mode of frames and lines, on a printer context of the test
-// run's print queue. The job goes to a PostScript file whose colour settings are read back.
+// The black-and-white printer mode of frames and lines, and a table field, on a printer
+// context of the test run's print queue. The job goes to a PostScript file whose colour
+// settings are read back.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -7,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -17,6 +19,7 @@
 #include "vframe.h"
 #include "vglobal.h"
 #include "vline.h"
+#include "vtable.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +55,10 @@ class PrinterMode : public ::testing::Test {
 
   // Prints the decoration on one page in the given mode; the colours the job sets.
   std::set<std::string> Printed(VDecoration& decoration, int blackWhite) {
+    return PrintedBy([&](TDC& dc) { decoration.Draw(dc, nullptr); }, blackWhite);
+  }
+
+  std::set<std::string> PrintedBy(const std::function<void(TDC&)>& draw, int blackWhite) {
     GETGLOBAL()->SetPrinterBlackWhiteMode(blackWhite);
     const fs::path file = fs::current_path() / "job.ps";
     fs::remove(file);
@@ -69,7 +76,7 @@ class PrinterMode : public ::testing::Test {
       info.lpszOutput = output.c_str();
       EXPECT_GT(StartDocW(handle, &info), 0);
       StartPage(handle);
-      decoration.Draw(dc, nullptr);
+      draw(dc);
       EndPage(handle);
       EndDoc(handle);
     }
@@ -125,6 +132,19 @@ TEST_F(PrinterMode, LinesPrintBlack) {
   line.Color = RGB(255, 0, 0);
   EXPECT_EQ(Printed(line, 0), Colours{kRed});
   EXPECT_EQ(Printed(line, 1), Colours{kBlack});
+}
+
+TEST_F(PrinterMode, TableFieldPrintsItsLinesAndTexts) {
+  VTableInfo table(VPoint(100, 100), VPoint(900, 500));
+  table.GridLines = kGridRows | kGridCols;
+  table.SetCell("red text", 1, 1);
+  table.Columns[0].Attr->TextColor = RGB(255, 0, 0);
+  table.Columns[1].Attr->HeaderTextColor = RGB(0, 255, 0);
+  TRect used;
+  const Colours printed = PrintedBy([&](TDC& dc) { table.Print(dc, 0, used); }, 0);
+  for (const std::string& colour : {kBlack, kRed, kGreen}) EXPECT_EQ(printed.count(colour), 1u) << colour;
+  EXPECT_GT(table.PrintedRows, 0);
+  EXPECT_EQ(table.Columns.Count(), 26);
 }
 
 }  // namespace

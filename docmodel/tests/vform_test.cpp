@@ -13,11 +13,14 @@
 #include "scriptkit.h"
 #include "vglobal.h"
 #include "vframe.h"
+#include "vfields.h"
 #include "vline.h"
 #include "vlink.h"
 #include "vlinkfile.h"
 #include "vroute.h"
 #include "vsignature.h"
+#include "vtable.h"
+#include "dm_test_grid.h"
 
 using namespace fb;
 
@@ -174,6 +177,56 @@ TEST_F(FormTest, AWholeFormRebuildsToTheSameBytes) {
   EXPECT_EQ(&links[0], &linked->Path);
   EXPECT_EQ(back->Route.Count(), 2);
   EXPECT_EQ(back->Scripts.Count(), 2);
+  EXPECT_EQ(Packed(*back), first);
+}
+
+TEST_F(FormTest, AFormOfEveryFieldKindRebuildsToTheSameBytes) {
+  RegisterTestGridMaker();
+  VFormInfo form;
+  auto* edit = new VEditElemInfo(VPoint(10, 10), VPoint(110, 30));
+  edit->Name = "edit1";
+  edit->Text = "typed";
+  edit->SetValidatorType(3);
+  edit->SetValidatorPic("##.##");
+  form.AddElem(edit);
+  auto* combo = new VComboBoxInfo;
+  combo->Name = "combo1";
+  combo->AddString("one");
+  combo->AddString("two");
+  combo->Selection = 1;
+  form.AddElem(combo);
+  auto* list = new VListBoxInfo;
+  list->Name = "list1";
+  list->AddString("more");
+  form.AddElem(list);
+  auto* check = new VCheckBoxInfo;
+  check->Name = "check1";
+  check->State = 1;
+  form.AddElem(check);
+  auto* button = new VButtonInfo;
+  button->Name = "button1";
+  button->Action = 7;
+  form.AddElem(button);
+  auto* table = new VTableInfo(VPoint(0, 100), VPoint(300, 250));
+  table->Name = "table1";
+  table->SetCell("a", 1, 1);
+  table->SetCell("b", 3, 2);
+  table->GridLines = 3;
+  form.AddElem(table);
+
+  const Bytes first = Packed(form);
+  auto back = Read(first);
+  ASSERT_TRUE(back->IsValid());
+  EXPECT_TRUE(capture.boxes.empty());
+  ASSERT_EQ(back->Current()->ElemCount(), 6);
+  const int kinds[] = {kElemEdit, kElemCombo, kElemList, kElemCheck, kElemButton, kElemTable};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back->Current()->Elem(i)->GetID(), kinds[i]);
+  auto* tableBack = dynamic_cast<VTableInfo*>(back->FindElem("table1", 0));
+  ASSERT_NE(tableBack, nullptr);
+  EXPECT_EQ(tableBack->Columns.Count(), 26);
+  char cell[8];
+  tableBack->GetCell(cell, 3, 2, sizeof cell);
+  EXPECT_STREQ(cell, "b");
   EXPECT_EQ(Packed(*back), first);
 }
 

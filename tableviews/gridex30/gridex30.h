@@ -70,9 +70,8 @@ class GRIDEX30_API VViewCol : public AObject {
   void SetDefaults();
 };
 
-#if defined(_WIN32) && !defined(gridex30_EXPORTS)
-extern template class __declspec(dllimport) ATVector<VViewCol>;
-#endif
+// The library exports the vector's table and type (gxattr.cpp); the compiler exports
+// none of its inline members, so users instantiate those themselves.
 
 // The system colours of a new VAttr: window and button face.
 GRIDEX30_API uint32_t GridWindowColor();

@@ -1,0 +1,92 @@
+// The property-sheet forms the build tool writes: one field a shown key, of the kind its
+// value fits, and files that the decorations' property sheets read.
+#include "propforms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "a_file16.h"
+#include "dm_test_settings.h"
+#include "vfields.h"
+#include "vframe.h"
+#include "vline.h"
+
+namespace {
+
+// Field kinds by key: 'e' edit, 'c' check box, 'l' choice list.
+std::map<std::string, char> Kinds(VFormInfo& form) {
+  std::map<std::string, char> kinds;
+  for (int p = 0; p < form.PageCount(); ++p) {
+    for (int i = 0; i < form.Page(p)->ElemCount(); ++i) {
+      VDocElemInfo* field = form.Page(p)->Elem(i);
+      const char kind = field->GetID() == kElemEdit    ? 'e'
+                        : field->GetID() == kElemCheck ? 'c'
+                        : field->GetID() == kElemCombo ? 'l'
+                                                       : '?';
+      EXPECT_TRUE(kinds.emplace(field->Name.Val(), kind).second) << "twice: " << field->Name.Val();
+    }
+  }
+  return kinds;
+}
+
+TEST(PropForms, OneFieldForEveryShownKey) {
+  std::unique_ptr<VFormInfo> frame(BuildPropForm(10));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(Kinds(*frame), (std::map<std::string, char>{{"2", 'e'}, {"3", 'e'}, {"4", 'e'},
+                                                        {"5", 'e'}, {"9", 'c'}, {"12", 'e'},
+                                                        {"53", 'l'}}));
+  auto* styles = dynamic_cast<VComboBoxInfo*>(frame->FindElem("53", 0));
+  ASSERT_NE(styles, nullptr);
+  EXPECT_EQ(styles->Items.Count(), 7);  // one item a frame style, in style order
+
+  std::unique_ptr<VFormInfo> line(BuildPropForm(11));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(Kinds(*line), (std::map<std::string, char>{{"2", 'e'}, {"3", 'e'}, {"6", 'e'},
+                                                       {"7", 'e'}, {"12", 'e'}, {"53", 'c'},
+                                                       {"54", 'c'}}));
+  for (int other : {-1, 0, 9, 12, 13, 14}) EXPECT_EQ(BuildPropForm(other), nullptr) << other;
+}
+
+class WrittenForms : public SystemFormsTest {};
+
+TEST_F(WrittenForms, TheFilesFeedThePropertySheets) {
+  ASSERT_EQ(WritePropForms(""), 0);  // into the test's working folder
+  for (int n : {10, 11}) {
+    AFile16 file(("#" + std::to_string(n) + ".frm").c_str(), 0);
+    ASSERT_EQ(file.Open(), AFile16::kOk) << n;
+    auto* pack = new AMemPack;
+    pack->Load(&file, file.Size(1));
+    file.Close();
+    ASSERT_TRUE(pack->IsValid()) << n;
+    std::unique_ptr<VFormInfo> built(BuildPropForm(n));
+    AMemPack expected;
+    built->Pack(&expected);
+    ASSERT_EQ(pack->Length(), expected.Length());
+    EXPECT_EQ(std::memcmp(pack->GetData(), expected.GetData(), expected.Length()), 0) << n;
+    settings->SystemForms.Change(static_cast<short>(n), pack);
+  }
+
+  VFrameDecoration frame(3, 4, 30, 40, kFrameRaised, 2, 0);
+  std::unique_ptr<VFormInfo> sheet(frame.CreatePropInfo());
+  ASSERT_TRUE(sheet->IsValid());
+  auto* height = dynamic_cast<VEditElemInfo*>(sheet->FindElem("5", 0));
+  auto* style = dynamic_cast<VComboBoxInfo*>(sheet->FindElem("53", 0));
+  ASSERT_TRUE(height && style);
+  EXPECT_EQ(height->Text, "39");
+  EXPECT_EQ(style->Selection, kFrameRaised);
+  VLineDecoration line(1, 2, 3, 4, 1, kLineDotted);
+  std::unique_ptr<VFormInfo> lineSheet(line.CreatePropInfo());
+  ASSERT_TRUE(lineSheet->IsValid());
+  auto* dotted = dynamic_cast<VCheckBoxInfo*>(lineSheet->FindElem("54", 0));
+  auto* y2 = dynamic_cast<VEditElemInfo*>(lineSheet->FindElem("7", 0));
+  ASSERT_TRUE(dotted && y2);
+  EXPECT_EQ(dotted->State, 1);
+  EXPECT_EQ(y2->Text, "4");
+  EXPECT_TRUE(capture.boxes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+// The native build makes no drawing objects.
+#include "vfields.h"
+
+void VEditElemInfo::SetupInfo() {}
