@@ -12,6 +12,7 @@
 #include "pkenvelope.h"
 #include "pksession.h"
 #include "postkit.h"
+#include "q7adrdict.h"
 #include "q7adrfunc.h"
 #include "q7platform.h"
 #include "q7send.h"
@@ -37,6 +38,8 @@ struct Session {
   std::vector<EmEnvelope*> collected;
 };
 Session session;
+// The address book that the client opened; the session's own book without one.
+TAdrDictionary* book = nullptr;
 
 std::string SettingsFile() { return q7::Sys().WinIniString("Q7WMail", "MailINI", ""); }
 
@@ -187,7 +190,7 @@ void MakeOwnAddress() {
   EmAddressItemArray* typed = EmNewItemArray();
   EmAddressItemArray* found = nullptr;
   EmAddItem(typed, EmMakeItem(own, nullptr, kEmItemIndividual));
-  EMLFILLUSERINFO(typed, &found);
+  pk::Resolve(typed, &found);
   if (found && found->count && found->items[0] && found->items[0]->description)
     name = q7::TrimRight(q7::From866(found->items[0]->description));
   EMLFREEADDRESSITEMARRAY(found);
@@ -200,6 +203,15 @@ void MakeOwnAddress() {
 }  // namespace
 
 namespace pk {
+
+void Resolve(const EmAddressItemArray* typed, EmAddressItemArray** result) {
+  if (book)
+    q7::FillUserInfo(book, typed, result);
+  else
+    EMLFILLUSERINFO(typed, result);
+}
+
+TAdrDictionary* OpenBook() { return book; }
 
 intptr_t TransportMessage(unsigned message, intptr_t lParam) {
   switch (message) {
@@ -311,7 +323,7 @@ int PKEnvelope::Send() {
       EmAddItem(typed, item);
   }
   EmAddressItemArray* resolved = nullptr;
-  EMLFILLUSERINFO(typed, &resolved);
+  pk::Resolve(typed, &resolved);
   EmFreeItemArray(typed);
   if (resolved) {
     EmFreeItemArray(e->addresses);
@@ -337,9 +349,26 @@ int PKEnvelope::Send() {
   return held;
 }
 
-int OpenAddressBook(const char*) { return 0; }
-int ReloadAddressBook(const char*) { return 0; }
-void CloseAddressBook() {}
+int OpenAddressBook(const char* path) {
+  CloseAddressBook();
+  if (!path || !*path) return 0;
+  int error = 0;
+  std::FILE* file = q7::Sys().Open(path, "rb", q7::kSharePlain, &error);
+  if (!file) return 0;
+  q7::Sys().Close(file);
+  std::string text(path);
+  size_t cut = text.find_last_of("\\/");
+  std::string directory = cut == std::string::npos ? std::string(".") : text.substr(0, cut);
+  book = new TAdrDictionary(directory, cut == std::string::npos ? text : text.substr(cut + 1));
+  return 1;
+}
+
+int ReloadAddressBook(const char* path) { return OpenAddressBook(path); }
+
+void CloseAddressBook() {
+  delete book;  // a changed book is written back first
+  book = nullptr;
+}
 
 void GetServerAddress(PKAddress* out) {
   if (!out) return;

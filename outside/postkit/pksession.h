@@ -5,10 +5,17 @@
 
 #include "postkit.h"
 
+class TAdrDictionary;
+
 namespace pk {
 
 // The session's answer to a message of the transport.
 intptr_t TransportMessage(unsigned message, intptr_t lParam);
+
+// The addressees' records: from the opened address book, else the session's book.
+void Resolve(const EmAddressItemArray* typed, EmAddressItemArray** result);
+// The opened address book, or null.
+TAdrDictionary* OpenBook();
 
 // A hidden window whose messages go to TransportMessage; null where there are none.
 PKWindow MakeSessionWindow();

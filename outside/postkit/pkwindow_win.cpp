@@ -53,8 +53,11 @@ int PKAddress::Select(PKWindow parent, int several, const char* caption) {
   }
   std::string title = caption ? q7::To866(caption) : std::string();
   EmAddressItemArray* result = nullptr;
-  int16_t answer = EMLSELECTADDRESS(parent, chosen, &result, caption ? title.c_str() : nullptr,
-                                    several ? kSelectMultiple : 0);
+  const char* shown = caption ? title.c_str() : nullptr;
+  uint16_t mode = several ? kSelectMultiple : 0;
+  TAdrDictionary* book = pk::OpenBook();
+  int16_t answer = book ? q7::SelectAddress(book, parent, chosen, &result, shown, mode)
+                        : EMLSELECTADDRESS(parent, chosen, &result, shown, mode);
   EmFreeItemArray(chosen);
   if (answer == 0 || !result) return 0;
   entries_.clear();

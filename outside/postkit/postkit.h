@@ -61,7 +61,7 @@ class POSTKIT_API PKAddress : public AObject {
   int Contains(const PKAddress* other) const;
   // Name and address text of entry `index`; two empty texts outside the entries.
   void GetInfo(PKAddressInfo* info, int index) const;
-  // The address-book choice over the session's book, replacing the list: 1 when
+  // The address-book choice over the opened book, replacing the list: 1 when
   // confirmed, 0 when cancelled or without a session. several: 1, else one addressee.
   int Select(PKWindow parent, int several, const char* caption);
   // The number of entries; 0 means empty.
@@ -118,9 +118,12 @@ POSTKIT_API int ReceiveEnvelope(const EmEnvelope* header, int mode);
 POSTKIT_API int IsPlainMail(const EmEnvelope* envelope);
 // Its first 6 characters tell the envelopes of one mailbox apart.
 POSTKIT_API AString GetEnvelopeId(const EmEnvelope* envelope);
-// 0 when the address book cannot be opened.
+// The address book of the transport's dictionary format at that path, which the
+// choice and Send use (without one: the session's book). 0 when it cannot be opened.
 POSTKIT_API int OpenAddressBook(const char* path);
+// Reads the book again: the next choice and send see it.
 POSTKIT_API int ReloadAddressBook(const char* path);
+// Writes a changed book back and closes it.
 POSTKIT_API void CloseAddressBook();
 // Fills `out` with the document server's address; a count of 0 means there is none.
 POSTKIT_API void GetServerAddress(PKAddress* out);

@@ -70,4 +70,42 @@ TEST_F(PKSelect, ConfirmedReplacesTheListAndCancelLeavesIt) {
   EXPECT_EQ(info.Name, "\xC8\xE2\xE0\xED\xEE\xE2") << "1251 for the client";
 }
 
+// The client's own book at a path of its own: chosen from while open, read again on a
+// reload, the session's book again once closed.
+TEST_F(PKSelect, TheOpenedBookIsChosenFromAndReloaded) {
+  CreateDirectoryW(L"PKSELECT\\addrbook", nullptr);
+  std::string path = AbsolutePath(mail.root) + "\\addrbook\\addrbook.dhd";
+  EXPECT_EQ(OpenAddressBook(path.c_str()), 0) << "no file";
+  WriteAll(path, BookBytes({{0, 5, "Gamma", "G", "MSK"}}, {}, 5));
+  ASSERT_EQ(InitMail(nullptr, AbsolutePath(mail.root).c_str(), kPKReceiveMail), 1);
+  ASSERT_EQ(OpenAddressBook(path.c_str()), 1);
+  auto chooseFirst = [this] {
+    driver.On(7200, [](HWND d) {
+      Choose(d, q7::kListAddressees, 0);
+      Click(d, q7::kButtonSelect);
+    });
+    driver.On(7200, [](HWND d) { Click(d, IDOK); });
+  };
+  auto chosen = [](const PKAddress& list) {
+    PKAddressInfo info;
+    list.GetInfo(&info, 0);
+    return std::string(info.Address.Val());
+  };
+  PKAddress list;
+  chooseFirst();
+  EXPECT_EQ(Select(list), 1);
+  EXPECT_EQ(chosen(list), "G.MSK");
+
+  WriteAll(path, BookBytes({{0, 6, "Delta", "D", "MSK"}}, {}, 6));
+  ASSERT_EQ(ReloadAddressBook(path.c_str()), 1);
+  chooseFirst();
+  EXPECT_EQ(Select(list), 1);
+  EXPECT_EQ(chosen(list), "D.MSK");
+
+  CloseAddressBook();
+  chooseFirst();
+  EXPECT_EQ(Select(list), 1);
+  EXPECT_EQ(chosen(list), "I.MSK");
+}
+
 }  // namespace
