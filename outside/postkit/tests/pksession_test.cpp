@@ -334,4 +334,29 @@ TEST_F(PKSession, ServerSettings) {
   EXPECT_EQ(std::string(GetServerMode().Val()), "\xCF\xE0\xF1\xF1\xE8\xE2\xED\xFB\xE9");
 }
 
+// The calls the client reaches by ordinal.
+TEST(PKExports, OrdinalsNameTheCalls) {
+  HMODULE module = GetModuleHandleW(L"postkit.dll");
+  ASSERT_NE(module, nullptr);
+  struct Case {
+    int ordinal;
+    const void* address;
+  } const cases[] = {
+      {2, reinterpret_cast<const void*>(&ReloadAddressBook)},
+      {24, reinterpret_cast<const void*>(&GetServerAddress)},
+      {36, &OwnAddress},
+      {43, reinterpret_cast<const void*>(&InitMail)},
+      {44, reinterpret_cast<const void*>(&DoneMail)},
+      {52, reinterpret_cast<const void*>(&GetEnvelopeId)},
+      {53, reinterpret_cast<const void*>(&IsPlainMail)},
+      {55, reinterpret_cast<const void*>(&IsForeignEnvelope)},
+      {58, reinterpret_cast<const void*>(&RequestEnvelopeHeaders)},
+      {59, reinterpret_cast<const void*>(&ReceiveEnvelope)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(reinterpret_cast<const void*>(GetProcAddress(module, MAKEINTRESOURCEA(c.ordinal))),
+              c.address)
+        << c.ordinal;
+}
+
 }  // namespace
