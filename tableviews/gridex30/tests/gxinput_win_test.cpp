@@ -235,14 +235,20 @@ TEST_F(GridInput, ButtonHeldBelowTheWindowWalksToTheLastRow) {
 TEST_F(GridInput, DoubleClicksOnHeaderAndRowNumbersFitWidths) {
   Make(120, 3);
   Grid->Texts[TTestGrid::Key(7, 1)] = "\xC4\xEB\xE8\xED\xED\xFB\xE9 \xF2\xE5\xEA\xF1\xF2 \xFF\xF7\xE5\xE9\xEA\xE8";
+  // The grid's data font: the stock variable-pitch font in the Cyrillic character set.
+  LOGFONTW lf{};
+  ::GetObjectW(::GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+  lf.lfCharSet = RUSSIAN_CHARSET;
+  HFONT font = ::CreateFontIndirectW(&lf);
   HDC dc = ::GetDC(*Grid);
-  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(ANSI_VAR_FONT));
+  HGDIOBJ old = ::SelectObject(dc, font);
   SIZE longest{}, number{};
   const std::wstring wide = L"\u0414\u043B\u0438\u043D\u043D\u044B\u0439 \u0442\u0435\u043A\u0441\u0442 \u044F\u0447\u0435\u0439\u043A\u0438";
   ::GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &longest);
   ::GetTextExtentPoint32W(dc, L"120", 3, &number);
   ::SelectObject(dc, old);
   ::ReleaseDC(*Grid, dc);
+  ::DeleteObject(font);
   DoubleClick(50, 10);
   EXPECT_EQ(Grid->ColAt(1).Width, 4 + longest.cx + 4);
   EXPECT_EQ(Grid->GetEditor(), nullptr);
