@@ -129,9 +129,11 @@ void VGridex::PaintDataField(TDC& dc, TRect& paintRect) {
   }
   dc.RestorePen();
   const int cols = std::min(ColCount(), ScreenCols);
+  HGDIOBJ font = ::SelectObject(dc, *DataFont);
   for (uint r = 1; r <= ScreenRows + 1; ++r)
     for (int c = 1; c <= cols; ++c) PaintData(dc, r, c, 0, 0);
   PaintDataAsActive(dc, CurRow, CurCol);
+  ::SelectObject(dc, font);
 }
 
 void VGridex::PaintDataRow(TDC& dc, uint screenRow) {
@@ -185,11 +187,13 @@ int VGridex::PaintData(TDC& dc, uint screenRow, int screenCol, int active, int n
   }
   TRect textRect(cell.left + c.LeftMargin, cell.top, cell.right - c.RightMargin, cell.bottom);
   dc.SetTextColor(text);
-  dc.SelectObject(*DataFont);
+  // PaintDataField selects the font once for all its cells.
+  HGDIOBJ font = dc.GetCurrentObject(OBJ_FONT);
+  if (font != DataFont->GetHandle()) ::SelectObject(dc, *DataFont);
   const int mode = dc.SetBkMode(TRANSPARENT);
   DrawFieldText(dc, row, static_cast<uint>(col), textRect, CellBuf);
   dc.SetBkMode(mode);
-  dc.RestoreFont();
+  if (font != DataFont->GetHandle()) ::SelectObject(dc, font);
   return 1;
 }
 
@@ -242,9 +246,11 @@ void VGridex::FillFrame(TDC& dc, TRect& rect, int style, TColor color) {
   Fill(dc, inside, color);
 }
 
+// The context's own brush takes the colour: no brush is made for each cell.
 void VGridex::Fill(TDC& dc, TRect& rect, TColor color) {
-  const TBrush brush(color);
-  dc.FillRect(rect, brush);
+  const COLORREF old = ::SetDCBrushColor(dc, color);
+  dc.FillRect(rect, HBRUSH(::GetStockObject(DC_BRUSH)));
+  ::SetDCBrushColor(dc, old);
 }
 
 void VGridex::DrawSelectionRect(TDC& dc, TRect& rect, TColor& color, int style) {
