@@ -97,6 +97,8 @@ VGridex::VGridex(TWindow* parent)
 }
 
 VGridex::~VGridex() {
+  // An open editor goes first, while its font and text buffer still exist; no edit ends.
+  delete Editor;
   delete LightPen;
   delete ShadowPen;
   delete GridPen;
