@@ -16,16 +16,16 @@ TRect EditorRect(TTestGrid* g) {
   return r;
 }
 
-TTestGrid* MakeEditable(GridTest* t, TTestGrid* g) {
+// Editable, with column 2 in red on yellow.
+TTestGrid* MakeEditable(TTestGrid* g) {
   g->ReadOnlyRef() = 0;
   g->ColAt(2).Attr->TextColor = RGB(200, 0, 0);
   g->ColAt(2).Attr->BkColor = RGB(255, 255, 0);
-  (void)t;
   return g;
 }
 
 TEST_F(GridEdit, F2DoubleClickAndTypingOpenTheEditor) {
-  MakeEditable(this, Make(10, 3));
+  MakeEditable(Make(10, 3));
   Tap(VK_RIGHT);
   Tap(VK_DOWN);
   Tap(VK_F2);
@@ -72,7 +72,7 @@ TEST_F(GridEdit, F2DoubleClickAndTypingOpenTheEditor) {
 }
 
 TEST_F(GridEdit, EndingsGiveExactlyOneMessageEach) {
-  MakeEditable(this, Make(10, 3));
+  MakeEditable(Make(10, 3));
   // Enter accepts.
   Tap(VK_F2);
   Type(L'A');
@@ -117,7 +117,7 @@ TEST_F(GridEdit, EndingsGiveExactlyOneMessageEach) {
 }
 
 TEST_F(GridEdit, LongTextIsCutTo254) {
-  MakeEditable(this, Make(10, 3));
+  MakeEditable(Make(10, 3));
   Tap(VK_F2);
   Grid->GetEditor()->SetText(std::string(300, 'z').c_str());
   Tap(VK_RETURN);
@@ -210,31 +210,8 @@ class StaticEdit : public ::testing::Test {
     ::ReleaseDC(*Edit, dc);
     return s;
   }
-  void Tap(WORD vk, std::initializer_list<WORD> mods = {}) {
-    for (WORD m : mods) GridTest_Key(m, false);
-    GridTest_Key(vk, false);
-    GridTest_Key(vk, true);
-    for (WORD m : mods) GridTest_Key(m, true);
-    PumpFor(30);
-  }
-  static void GridTest_Key(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof in);
-  }
-  void Type(wchar_t ch) {
-    INPUT in[2]{};
-    for (int i = 0; i < 2; ++i) {
-      in[i].type = INPUT_KEYBOARD;
-      in[i].ki.wScan = ch;
-      in[i].ki.dwFlags = KEYEVENTF_UNICODE | (i ? KEYEVENTF_KEYUP : 0);
-    }
-    ::SendInput(2, in, sizeof in[0]);
-    PumpFor(30);
-  }
+  static void Tap(WORD vk, std::initializer_list<WORD> mods = {}) { SendTap(vk, mods); }
+  static void Type(wchar_t ch) { SendChar(ch); }
 
   static TApplication* App;
   TFrameWindow* Frame = nullptr;

@@ -7,56 +7,54 @@ END_RESPONSE_TABLE;
 
 namespace {
 
-std::vector<uint32_t> Capture(HDC source, int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC mem = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(mem, dib);
-  ::BitBlt(mem, 0, 0, width, height, source, 0, 0, SRCCOPY);
-  ::GdiFlush();
-  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                               static_cast<const uint32_t*>(bits) + width * height);
-  for (auto& p : pixels) p &= 0xFFFFFF;
-  ::SelectObject(mem, old);
-  ::DeleteDC(mem);
-  ::DeleteObject(dib);
-  return pixels;
-}
+// A 32-bit top-down bitmap selected into a memory context.
+class TPixelTarget {
+ public:
+  TPixelTarget(int width, int height) : W(width), H(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    Dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &Bits, nullptr, 0);
+    Dc = ::CreateCompatibleDC(nullptr);
+    Old = ::SelectObject(Dc, Dib);
+  }
+  ~TPixelTarget() {
+    ::SelectObject(Dc, Old);
+    ::DeleteDC(Dc);
+    ::DeleteObject(Dib);
+  }
+  std::vector<uint32_t> Pixels() const {
+    ::GdiFlush();
+    const auto* p = static_cast<const uint32_t*>(Bits);
+    std::vector<uint32_t> pixels(p, p + W * H);
+    for (auto& v : pixels) v &= 0xFFFFFF;
+    return pixels;
+  }
+  HDC Dc;
+
+ private:
+  int W, H;
+  HBITMAP Dib;
+  void* Bits = nullptr;
+  HGDIOBJ Old;
+};
 
 }  // namespace
 
 std::vector<uint32_t> TTestGrid::Render(int* width, int* height) {
   TRect client = GetClientRect();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = client.Width();
-  info.bmiHeader.biHeight = -client.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  TMemoryDC dc;
-  HGDIOBJ old = ::SelectObject(dc, dib);
+  TPixelTarget target(client.Width(), client.Height());
   HBRUSH erase = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
-  ::FillRect(dc, &client, erase);
+  ::FillRect(target.Dc, &client, erase);
   ::DeleteObject(erase);
+  TDC dc(target.Dc);
   Paint(dc, true, client);
-  ::GdiFlush();
-  const int n = client.Width() * client.Height();
-  std::vector<uint32_t> pixels(static_cast<const uint32_t*>(bits),
-                               static_cast<const uint32_t*>(bits) + n);
-  for (auto& p : pixels) p &= 0xFFFFFF;
-  ::SelectObject(dc, old);
-  ::DeleteObject(dib);
   if (width) *width = client.Width();
   if (height) *height = client.Height();
-  return pixels;
+  return target.Pixels();
 }
 
 TApplication* GridTest::App = nullptr;
@@ -69,7 +67,7 @@ void GridTest::TearDownTestSuite() {
 }
 
 void GridTest::TearDown() {
-  for (WORD vk : {VK_SHIFT, VK_CONTROL}) Key(vk, true);
+  for (WORD vk : {VK_SHIFT, VK_CONTROL}) SendKey(vk, true);
   if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) Button(true);
   delete Frame;
   Frame = nullptr;
@@ -108,12 +106,13 @@ TTestGrid* GridTest::Make(uint rows, int cols, int width, int height,
 std::vector<uint32_t> GridTest::Screen() {
   Grid->UpdateWindow();
   HDC dc = ::GetDC(*Grid);
-  std::vector<uint32_t> pixels = Capture(dc, W, H);
+  TPixelTarget target(W, H);
+  ::BitBlt(target.Dc, 0, 0, W, H, dc, 0, 0, SRCCOPY);
   ::ReleaseDC(*Grid, dc);
-  return pixels;
+  return target.Pixels();
 }
 
-void GridTest::Key(WORD vk, bool up) {
+void SendKey(WORD vk, bool up) {
   INPUT in{};
   in.type = INPUT_KEYBOARD;
   in.ki.wVk = vk;
@@ -125,15 +124,15 @@ void GridTest::Key(WORD vk, bool up) {
   ::SendInput(1, &in, sizeof in);
 }
 
-void GridTest::Tap(WORD vk, std::initializer_list<WORD> mods) {
-  for (WORD m : mods) Key(m, false);
-  Key(vk, false);
-  Key(vk, true);
-  for (WORD m : mods) Key(m, true);
+void SendTap(WORD vk, std::initializer_list<WORD> mods) {
+  for (WORD m : mods) SendKey(m, false);
+  SendKey(vk, false);
+  SendKey(vk, true);
+  for (WORD m : mods) SendKey(m, true);
   PumpFor(30);
 }
 
-void GridTest::Type(wchar_t ch) {
+void SendChar(wchar_t ch) {
   INPUT in[2]{};
   for (int i = 0; i < 2; ++i) {
     in[i].type = INPUT_KEYBOARD;

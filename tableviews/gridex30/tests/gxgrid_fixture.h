@@ -31,6 +31,11 @@ inline void PumpFor(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+// Input as a user's, through SendInput.
+void SendKey(WORD vk, bool up);
+void SendTap(WORD vk, std::initializer_list<WORD> mods = {});
+void SendChar(wchar_t ch);  // a UTF-16 character, as typed
+
 // The grid over a table of texts "r<row>c<col>"; geometry fixed: rows 20 pixels, columns 60.
 class TTestGrid : public VGridex {
  public:
@@ -134,7 +139,6 @@ class GridTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
-  void SetUp() override {}
   void TearDown() override;
 
   // Makes the frame and a grid of rows x cols with a client of width x height.
@@ -145,10 +149,9 @@ class GridTest : public ::testing::Test {
   std::vector<uint32_t> Screen();
   uint32_t ScreenAt(int x, int y) { return Screen()[y * W + x]; }
 
-  // Input as a user's.
-  static void Key(WORD vk, bool up);
-  void Tap(WORD vk, std::initializer_list<WORD> mods = {});
-  void Type(wchar_t ch);
+  static void Key(WORD vk, bool up) { SendKey(vk, up); }
+  static void Tap(WORD vk, std::initializer_list<WORD> mods = {}) { SendTap(vk, mods); }
+  static void Type(wchar_t ch) { SendChar(ch); }
   void MoveTo(int x, int y, bool pump = true);  // client coordinates of the grid
   void Button(bool up, bool pump = true);
   void Click(int x, int y);

@@ -370,10 +370,10 @@ TEST_F(GridWindow, RepaintAsksOneCellPerShownCellPlusTheCurrent) {
   Make(50, 4);
   Grid->GetCalls = 0;
   RenderOf(Grid);
-  const int shown = int(Grid->ScreenRowsValue() + 1) * std::min(Grid->ColumnCount(), Grid->ScreenColsValue());
-  // Screen columns include one past the last data column here: it paints blank.
+  // Every shown data column (the screen columns less the row numbers), the extra row, and the
+  // current cell once more.
   const int dataCols = std::min(Grid->ColumnCount() - 1, Grid->ScreenColsValue());
-  EXPECT_EQ(Grid->GetCalls, int(Grid->ScreenRowsValue() + 1) * dataCols + 1) << shown;
+  EXPECT_EQ(Grid->GetCalls, int(Grid->ScreenRowsValue() + 1) * dataCols + 1);
 }
 
 }  // namespace
