@@ -431,6 +431,7 @@ void BM_Stores(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < rounds && failed.empty(); ++round) {
       for (size_t s = 0; s < stores.size() && failed.empty(); ++s) {
+        bench::EmptyTreePool();
         bench::PeakGrowth peak;
         Clock::time_point start = Clock::now();
         failed = stores[s]->Add(data);

@@ -78,6 +78,8 @@ class Side {
   virtual bool Insert(const Data& d) = 0;
   virtual void Find(const Data& d, Read& r) = 0;
   virtual void Walk(Read& r) = 0;
+  // Gives back what the side holds in memory, before a round that is measured.
+  virtual void Release() {}
 };
 
 class Index : public Side {
@@ -104,6 +106,7 @@ class Index : public Side {
       r.sum += uint64_t(d.Group(e.Value));
     }
   }
+  void Release() override { bench::EmptyTreePool(); }
   void Walk(Read& r) override {
     Open index(dups_);
     ENTRY e;  // each key is copied out into its fixed buffer
@@ -133,7 +136,6 @@ class Index : public Side {
 class Multimap : public Side {
  public:
   bool Insert(const Data& d) override {
-    map_.clear();
     for (int i = 0; i < d.Count(); ++i) map_.emplace(d.keys[size_t(i)], i);
     return map_.size() == size_t(d.Count());
   }
@@ -145,6 +147,7 @@ class Multimap : public Side {
       r.sum += uint64_t(d.Group(it->second));
     }
   }
+  void Release() override { map_.clear(); }
   void Walk(Read& r) override {
     char key[1000];  // as the index copies each key out
     for (const auto& [k, value] : map_) {
@@ -250,6 +253,7 @@ void BM_Indexes(benchmark::State& state) {
   for (auto _ : state) {
     for (int round = 0; round < rounds && failed.empty(); ++round) {
       for (size_t s = 0; s < peers.size() && failed.empty(); ++s) {
+        peers[s]->Release();
         bench::PeakGrowth peak;
         Clock::time_point start = Clock::now();
         if (!peers[s]->Insert(data)) failed = "the insert failed";

@@ -3,6 +3,7 @@
 // repeated rounds, the peak resident growth of one side, and a checksum every read phase
 // must reproduce, so a side that skips work fails the run instead of winning it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "INDEX/bplus.h"
 #include <vector>
 
 namespace bench {
@@ -17,6 +20,9 @@ namespace bench {
 inline double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
+
+// Gives back the index blocks the engine's pool holds, so a side's growth shows its pool.
+inline void EmptyTreePool() { SetTreePoolLimit(SetTreePoolLimit(0)); }
 
 inline double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -56,11 +62,12 @@ inline long StatusKb(const char* field) {
   return kb;
 }
 
-// Peak resident growth of the work between construction and Mb(): the kernel's peak mark is
-// reset first, so each side is measured on its own.
+// Peak resident growth of the work between construction and Mb(): freed heap pages go back
+// and the kernel's peak mark is reset first, so each side is measured on its own.
 class PeakGrowth {
  public:
   PeakGrowth() {
+    malloc_trim(0);
     if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
       std::fputs("5", f);
       std::fclose(f);
