@@ -149,7 +149,7 @@ void Forget(int i) {
 }
 
 void WriteAt(AFile16* file, int32_t pos, const uint8_t* img, int size) {
-  if (file->Put(pos, img, size) != size) Fail(kWriteFault, 78);
+  if (file->WriteAt(pos, img, size) != size) Fail(kWriteFault, 78);
 }
 
 bool ValidPos(int32_t pos) {
