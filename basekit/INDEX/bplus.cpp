@@ -295,6 +295,28 @@ void CopyOut(const uint8_t* e, ENTRY* out) {
 
 int Size(const ENTRY& e) { return e.KeyLength + kEntryFixed; }
 
+// A held table follows an entry put in at `off` (grow > 0) or cut out there (grow < 0).
+void Shift(const Blk& k, int off, int grow) {
+  Offsets& o = OffsetsOf(k);
+  if (!o.valid) return;
+  int j = static_cast<int>(std::lower_bound(o.at, o.at + o.count, off) - o.at);
+  bool atEntry = j < o.count && o.at[j] == off;
+  if (grow > 0 ? !atEntry && j != o.count : !atEntry) {
+    o.valid = false;  // not an entry's start: made again when next needed
+    return;
+  }
+  if (grow > 0) {
+    std::memmove(o.at + j + 1, o.at + j, sizeof o.at[0] * static_cast<size_t>(o.count - j));
+    o.at[j] = static_cast<int16_t>(off);
+    ++o.count;
+    ++j;
+  } else {
+    std::memmove(o.at + j, o.at + j + 1, sizeof o.at[0] * static_cast<size_t>(o.count - j - 1));
+    --o.count;
+  }
+  for (int i = j; i < o.count; ++i) o.at[i] = static_cast<int16_t>(o.at[i] + grow);
+}
+
 void Put(const Blk& k, int off, const ENTRY& e) {
   int used = Used(k.b), size = Size(e);
   uint8_t* p = Area(k.b) + off;
@@ -305,14 +327,16 @@ void Put(const Blk& k, int off, const ENTRY& e) {
   std::memcpy(p + 10, e.Key, static_cast<size_t>(e.KeyLength));
   p[10 + e.KeyLength] = 0;
   p[11 + e.KeyLength] = 0;
-  Resize(k, used + size);
+  SetUsed(k.b, used + size);
+  Shift(k, off, size);
 }
 
 void Cut(const Blk& k, int off) {
   int used = Used(k.b), size = SizeAt(k, off);
   uint8_t* p = Area(k.b) + off;
   std::memmove(p, p + size, static_cast<size_t>(used - off - size));
-  Resize(k, used - size);
+  SetUsed(k.b, used - size);
+  Shift(k, off, -size);
 }
 
 int Compare(const ENTRY& e, const uint8_t* x) {
