@@ -831,7 +831,7 @@ int OpenTree(AFile16* file, TREE* tree, int duplicates) {
   Reset(tree, file, duplicates);
   return Run(tree, [&] {
     uint8_t h[kHeaderSize];
-    long size = file->Size(0);  // every call here names its position
+    long size = file->Seek(0, 2);  // the length; every call here names its position
     if (size < kHeaderSize || size > INT32_MAX || file->ReadAt(0, h, kHeaderSize) != kHeaderSize)
       Fail(kReadFault, 70);
     tree->fileSize = static_cast<int32_t>(size);
