@@ -145,8 +145,8 @@ class ObjectStore : public Store {
     }
     ids_.assign(d.names.size(), 0);
     ADWH dwh("bench.dwh");
-    dwh.Open("");
-    ADataStorage* s = dwh.GetStorage("Folder");
+    ADataStorage* s = dwh.Open("") == 0 ? dwh.GetStorage("Folder") : nullptr;
+    if (!s) return "the store could not be opened";
     Doc doc;
     for (int i = 0; i < d.Count(); ++i) {
       doc.name = d.names[size_t(i)].c_str();
@@ -158,10 +158,9 @@ class ObjectStore : public Store {
   }
   std::string ReadByName(Read& r) override {
     ADWH dwh("bench.dwh");
-    dwh.Open("");
-    ADataStorage* s = dwh.GetStorage("Folder");
-    AIndex* first = s->FindIndex("First");
-    first->Open();
+    ADataStorage* s = dwh.Open("") == 0 ? dwh.GetStorage("Folder") : nullptr;
+    AIndex* first = s ? s->FindIndex("First") : nullptr;
+    if (!first || first->Open()) return "the store or its index could not be opened";
     for (AIndexIterator it(first); it; it.Next()) {
       std::unique_ptr<Doc> doc(static_cast<Doc*>(s->GetAObject(it.Current())));
       if (!doc) return "a read failed";
@@ -172,8 +171,8 @@ class ObjectStore : public Store {
   }
   std::string ReadById(const Data& d, Read& r) override {
     ADWH dwh("bench.dwh");
-    dwh.Open("");
-    ADataStorage* s = dwh.GetStorage("Folder");
+    ADataStorage* s = dwh.Open("") == 0 ? dwh.GetStorage("Folder") : nullptr;
+    if (!s) return "the store could not be opened";
     for (int i : d.order) {
       std::unique_ptr<Doc> doc(static_cast<Doc*>(s->GetAObject(ids_[size_t(i)])));
       if (!doc) return "a read failed";

@@ -23,7 +23,8 @@ constexpr int kWriteFault = 107;
 struct Fault {};
 
 // Where the entries of a block start, so a search halves instead of walking. Made when a
-// search needs it; dropped whenever the block's image is read, copied in or resized.
+// search needs it, kept in step by puts and cuts, dropped when the image is read or copied
+// in or its Used is set otherwise.
 constexpr int kMostEntries = kSplitSize / kEntryFixed + 1;
 struct Offsets {
   bool valid = false;
@@ -268,7 +269,7 @@ Offsets& OffsetsOf(const Blk& k) {
 
 void Moved(const Blk& k) { OffsetsOf(k).valid = false; }
 
-// Every change of Used moves entries.
+// A change of Used other than a put or cut moves entries in ways no table follows.
 void Resize(const Blk& k, int used) {
   SetUsed(k.b, used);
   Moved(k);
