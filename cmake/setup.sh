@@ -6,6 +6,8 @@ KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mi
              googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
              zlib1g-dev libz-mingw-w64-dev cups-daemon cups-client ghostscript
              unixodbc odbcinst libsqliteodbc sqlite3)
+# The peers the bench build measures the store and the index beside.
+KD_BENCH_PACKAGES=(libsqlite3-dev liblmdb-dev libleveldb-dev)
 
 # The library key of basekit (8 lower-case Latin letters), written as a setting for the tests
 # and the programs: natively the environment, on Windows WIN.INI [Q7Papyrix] of the prefix.
@@ -15,7 +17,7 @@ kd_fail() { echo "error: $*" >&2; exit 1; }
 
 kd_install_missing() {
   local missing=()
-  for p in "${KD_PACKAGES[@]}"; do
+  for p in "${KD_PACKAGES[@]}" "${KD_BENCH_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
