@@ -137,14 +137,20 @@ kd_write_settings() {  # kd_write_settings [PREFIX]
   local ini=$prefix/drive_c/windows/win.ini
   mkdir -p "$(dirname "$ini")"
   touch "$ini"
-  sed -i '/^PapyrixLibraryKey=/d' "$ini"
+  sed -i '/^PapyrixLibraryKey=/d;/^MailINI=/d' "$ini"
   if grep -q '^\[Q7Papyrix\]' "$ini"; then
     sed -i "s/^\[Q7Papyrix\]\r\?$/&\nPapyrixLibraryKey=$KD_LIBRARY_KEY\r/" "$ini"
   else
     printf '[Q7Papyrix]\r\nPapyrixLibraryKey=%s\r\n' "$KD_LIBRARY_KEY" >>"$ini"
   fi
-  # The mail program's settings: WIN.INI names their folder, whose q7wmail.ini names the
-  # program's folder (each at most 79 characters).
+}
+
+# The mail program's settings for a prefix that runs the client: WIN.INI names their folder,
+# whose q7wmail.ini names the program's folder (each at most 79 characters). The test run
+# leaves them out, so that a settings record made by a test starts no mail session.
+kd_write_mail_settings() {  # kd_write_mail_settings PREFIX
+  local prefix=$1
+  local ini=$prefix/drive_c/windows/win.ini
   local maildir=$prefix/drive_c/q7wmail
   mkdir -p "$maildir"
   sed -i '/^MailINI=/d' "$ini"
