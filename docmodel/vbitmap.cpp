@@ -26,7 +26,7 @@ VBitmapDecoration::VBitmapDecoration(VPoint& topLeft) : VBitmapDecoration() {
 VBitmapDecoration::VBitmapDecoration(const VBitmapDecoration& other)
     : VDecoration(other), Bounds(other.Bounds), Picture(nullptr), Path(other.Path) {
   ++Instances;
-  LoadBitmap();
+  if (other.Picture) LoadBitmap();  // a copy has a picture when the original has one
 }
 
 VBitmapDecoration& VBitmapDecoration::operator=(const VBitmapDecoration& other) {
