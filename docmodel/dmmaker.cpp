@@ -4,6 +4,7 @@
 
 #include "a_pack.h"
 #include "scriptkit.h"
+#include "vbitmap.h"
 #include "vdecor.h"
 #include "vfields.h"
 #include "vframe.h"
@@ -15,6 +16,7 @@
 #include "vroute.h"
 #include "vsignature.h"
 #include "vtable.h"
+#include "vtext.h"
 #include "vvalid.h"
 
 extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
@@ -26,6 +28,8 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
     case kIdDecoration: object.reset(new VDecoration); break;
     case kIdFrameDecoration: object.reset(new VFrameDecoration); break;
     case kIdLineDecoration: object.reset(new VLineDecoration); break;
+    case kIdTextDecoration: object.reset(new VTextDecoration); break;
+    case kIdBitmapDecoration: object.reset(new VBitmapDecoration); break;
     case kIdSignatureInfo: object.reset(new VSignatureInfo); break;
     case kIdLinkedFileInfo: object.reset(new VLinkedFileInfo); break;
     case kIdRoutePoint: object.reset(new VRoutePoint); break;

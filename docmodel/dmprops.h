@@ -7,6 +7,8 @@ namespace dm {
 // The frame's and the line's own system forms (their kinds minus 10 would swap them).
 inline constexpr int kFramePropForm = 10;
 inline constexpr int kLinePropForm = 11;
+inline constexpr int kTextPropForm = 12;
+inline constexpr int kPicturePropForm = 13;
 
 // A new form read from system form `number`; a missing or damaged one gives a form
 // with one page that is not valid. The caller owns the form.

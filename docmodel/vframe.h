@@ -36,6 +36,8 @@ class DOCMODEL_API VFrameDecoration : public VDecoration {
   // A style outside 0 to 6 is reported once for this frame and draws nothing.
   void Draw(TDC& dc, VPoint* origin) override;
   int SetPropeties(TWindow* parent) override;
+  // A box tool that edits and snaps (null natively).
+  VDrawTool* CreateDrawTool(TWindow* window) override;
   void SetNewSize(VRect& rect) override;
   // Bounds with 4 more pixels right and below, which cover the shadow.
   VRect GetDecorationRect() override;

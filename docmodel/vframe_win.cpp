@@ -3,6 +3,7 @@
 #include "a_file16.h"
 #include "vdraw_win.h"
 #include "vframe.h"
+#include "vtool.h"
 
 using vdraw::Selected;
 using vdraw::Shift;
@@ -169,4 +170,8 @@ void VFrameDecoration::Frame_DownLine(TDC& dc, VPoint* origin) {
   Selected sp(dc, pen.GetHandle());
   const Shift s(origin);
   Stroke(dc, s, {{Bounds.left, Bounds.bottom}, {Bounds.right, Bounds.bottom}});
+}
+
+VDrawTool* VFrameDecoration::CreateDrawTool(TWindow* window) {
+  return new VBoxTool(window, Bounds, 1, 1);
 }

@@ -30,6 +30,8 @@ class DOCMODEL_API VLineDecoration : public VDecoration {
 
   void Draw(TDC& dc, VPoint* origin) override;
   int SetPropeties(TWindow* parent) override;
+  // A line tool that edits this line in its mode (null natively).
+  VDrawTool* CreateDrawTool(TWindow* window) override;
   void SetNewSize(VRect& rect) override;
   // The end points' rectangle, normalized, widened by LineWidth on every side.
   VRect GetDecorationRect() override;

@@ -1,6 +1,7 @@
 // Drawing of the line decoration.
 #include "vdraw_win.h"
 #include "vline.h"
+#include "vtool.h"
 
 void VLineDecoration::Draw(TDC& dc, VPoint* origin) {
   const uint16_t flags = static_cast<uint16_t>(Flags);
@@ -52,4 +53,9 @@ void VLineDecoration::DrawLine(TDC& dc, VPoint* origin) {
   dc.LineTo(b.x, b.y);
   dc.MoveTo(c.x, c.y);
   dc.LineTo(d.x, d.y);
+}
+
+VDrawTool* VLineDecoration::CreateDrawTool(TWindow* window) {
+  const int mode = IsVertical() ? 2 : (static_cast<uint16_t>(Flags) & kLineHorizontal) ? 1 : 0;
+  return new VLineTool(window, VRect(X1, Y1, X2, Y2), 1, this, mode);
 }

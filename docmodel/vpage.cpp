@@ -6,6 +6,7 @@
 
 #include "dmstream.h"
 #include "scriptkit.h"
+#include "vbitmap.h"
 #include "vglobal.h"
 #include "vlink.h"
 #include "vlinkfile.h"
@@ -351,5 +352,8 @@ void VFormPage::AddLinkTo(ATVector<AString>* paths) const {
     auto* link = dynamic_cast<VLinkedFileInfo*>(Elem(i));
     if (link && link->IsValid() && !ISRESOURCE(link->Path.Val())) paths->Add(&link->Path);
   }
-  // Picture decorations (kind 23) hand over their paths here once they are in this library.
+  for (int i = 0; i < DecorCount(); ++i) {
+    auto* picture = dynamic_cast<VBitmapDecoration*>(Decor(i));
+    if (picture && !ISRESOURCE(picture->Path.Val())) paths->Add(&picture->Path);
+  }
 }

@@ -14,6 +14,7 @@
 #include "vfields.h"
 #include "vframe.h"
 #include "vline.h"
+#include "vtext.h"
 
 namespace {
 
@@ -48,14 +49,23 @@ TEST(PropForms, OneFieldForEveryShownKey) {
   EXPECT_EQ(Kinds(*line), (std::map<std::string, char>{{"2", 'e'}, {"3", 'e'}, {"6", 'e'},
                                                        {"7", 'e'}, {"12", 'e'}, {"53", 'c'},
                                                        {"54", 'c'}}));
-  for (int other : {-1, 0, 9, 12, 13, 14}) EXPECT_EQ(BuildPropForm(other), nullptr) << other;
+  std::unique_ptr<VFormInfo> text(BuildPropForm(12));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(Kinds(*text), (std::map<std::string, char>{{"1", 'e'}, {"2", 'e'}, {"3", 'e'},
+                                                       {"4", 'e'}, {"5", 'e'}, {"8", 'c'},
+                                                       {"12", 'e'}}));
+  std::unique_ptr<VFormInfo> picture(BuildPropForm(13));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(Kinds(*picture), (std::map<std::string, char>{{"100", 'e'}, {"2", 'e'}, {"3", 'e'},
+                                                          {"4", 'e'}, {"5", 'e'}}));
+  for (int other : {-1, 0, 9, 14}) EXPECT_EQ(BuildPropForm(other), nullptr) << other;
 }
 
 class WrittenForms : public SystemFormsTest {};
 
 TEST_F(WrittenForms, TheFilesFeedThePropertySheets) {
   ASSERT_EQ(WritePropForms(""), 0);  // into the test's working folder
-  for (int n : {10, 11}) {
+  for (int n : {10, 11, 12, 13}) {
     AFile16 file(("#" + std::to_string(n) + ".frm").c_str(), 0);
     ASSERT_EQ(file.Open(), AFile16::kOk) << n;
     auto* pack = new AMemPack;
@@ -86,6 +96,19 @@ TEST_F(WrittenForms, TheFilesFeedThePropertySheets) {
   ASSERT_TRUE(dotted && y2);
   EXPECT_EQ(dotted->State, 1);
   EXPECT_EQ(y2->Text, "4");
+  VTextDecoration label;
+  label.Text = "ab\r\ncd";
+  label.Bounds = VRect(5, 6, 25, 36);
+  label.Shadow = 1;
+  std::unique_ptr<VFormInfo> textSheet(label.CreatePropInfo());
+  ASSERT_TRUE(textSheet->IsValid());
+  auto* words = dynamic_cast<VEditElemInfo*>(textSheet->FindElem("1", 0));
+  auto* shadow = dynamic_cast<VCheckBoxInfo*>(textSheet->FindElem("8", 0));
+  auto* width = dynamic_cast<VEditElemInfo*>(textSheet->FindElem("4", 0));
+  ASSERT_TRUE(words && shadow && width);
+  EXPECT_EQ(words->Text, "ab\r\ncd");
+  EXPECT_EQ(shadow->State, 1);
+  EXPECT_EQ(width->Text, "20");
   EXPECT_TRUE(capture.boxes.empty());
 }
 

@@ -9,16 +9,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "owlgdi.h"
+#include "owlprint.h"
 #include "platform_capture.h"
 #include "vframe.h"
 #include "vglobal.h"
 #include "vline.h"
+#include "vbitmap.h"
+#include "vtext.h"
 #include "vtable.h"
 
 namespace fs = std::filesystem;
@@ -59,31 +63,8 @@ class PrinterMode : public ::testing::Test {
   }
 
   std::set<std::string> PrintedBy(const std::function<void(TDC&)>& draw, int blackWhite) {
-    GETGLOBAL()->SetPrinterBlackWhiteMode(blackWhite);
-    const fs::path file = fs::current_path() / "job.ps";
-    fs::remove(file);
-    HDC handle = CreateDCW(L"WINSPOOL", printer_.c_str(), nullptr, nullptr);
-    EXPECT_NE(handle, nullptr);
-    if (!handle) return {};
-    {
-      TDC dc(handle);
-      EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
-      EXPECT_EQ(GETGLOBAL()->GetPrinterBlackWhiteMode(&dc), blackWhite);
-      const std::wstring output = file.wstring();
-      DOCINFOW info{};
-      info.cbSize = sizeof info;
-      info.lpszDocName = L"decoration";
-      info.lpszOutput = output.c_str();
-      EXPECT_GT(StartDocW(handle, &info), 0);
-      StartPage(handle);
-      draw(dc);
-      EndPage(handle);
-      EndDoc(handle);
-    }
-    DeleteDC(handle);
-    std::ifstream in(file);
-    EXPECT_TRUE(in.good());
     std::set<std::string> colours;
+    std::istringstream in(PrintJob(draw, blackWhite, false));
     std::string line;
     const std::string tag = " setrgbcolor";
     while (std::getline(in, line)) {
@@ -92,6 +73,38 @@ class PrinterMode : public ::testing::Test {
         colours.insert(line.substr(0, line.size() - tag.size()));
     }
     return colours;
+  }
+
+  // The PostScript of one page drawn on a printer context, a plain context or one of the
+  // window class library's printer contexts.
+  std::string PrintJob(const std::function<void(TDC&)>& draw, int blackWhite, bool printDC) {
+    GETGLOBAL()->SetPrinterBlackWhiteMode(blackWhite);
+    const fs::path file = fs::current_path() / "job.ps";
+    fs::remove(file);
+    HDC handle = CreateDCW(L"WINSPOOL", printer_.c_str(), nullptr, nullptr);
+    EXPECT_NE(handle, nullptr);
+    if (!handle) return {};
+    {
+      std::unique_ptr<TDC> dc(printDC ? new TPrintDC(handle, false) : new TDC(handle));
+      EXPECT_EQ(dc->GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+      EXPECT_EQ(GETGLOBAL()->GetPrinterBlackWhiteMode(dc.get()), blackWhite);
+      const std::wstring output = file.wstring();
+      DOCINFOW info{};
+      info.cbSize = sizeof info;
+      info.lpszDocName = L"decoration";
+      info.lpszOutput = output.c_str();
+      EXPECT_GT(StartDocW(handle, &info), 0);
+      StartPage(handle);
+      draw(*dc);
+      EndPage(handle);
+      EndDoc(handle);
+    }
+    DeleteDC(handle);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(in.good());
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
   }
 
   ACapturePlatform capture_;
@@ -145,6 +158,39 @@ TEST_F(PrinterMode, TableFieldPrintsItsLinesAndTexts) {
   for (const std::string& colour : {kBlack, kRed, kGreen}) EXPECT_EQ(printed.count(colour), 1u) << colour;
   EXPECT_GT(table.PrintedRows, 0);
   EXPECT_EQ(table.Columns.Count(), 26);
+}
+
+TEST_F(PrinterMode, TextsStretchOnlyOnTheLibrarysPrinterContexts) {
+  VTextDecoration text;
+  text.Text = "wide text\r\nand more";
+  text.Bounds = VRect(100, 100, 100, 100);
+  text.CreateNewRect();
+  text.Color = RGB(255, 0, 0);
+  auto draw = [&](TDC& dc) { text.Draw(dc, nullptr); };
+  GETGLOBAL()->SetPrinterTextStretchMode(0);
+  const std::string plain = PrintJob(draw, 0, true);
+  GETGLOBAL()->SetPrinterTextStretchMode(1);
+  const std::string stretched = PrintJob(draw, 0, true);
+  EXPECT_NE(plain, stretched) << "the characters get their own advances";
+  EXPECT_EQ(PrintJob(draw, 0, false), plain) << "a plain context is no library printer";
+  EXPECT_EQ(PrintedBy(draw, 0), Colours{kRed});
+  EXPECT_EQ(PrintedBy(draw, 1), Colours{kBlack});
+}
+
+TEST_F(PrinterMode, PicturesAreDitheredOnABlackAndWhitePrinter) {
+  VPoint at(100, 100);
+  VBitmapDecoration picture(at);
+  ASSERT_EQ(picture.PictureWidth(), 32);
+  picture.Bounds = VRect(100, 100, 164, 140);
+  auto draw = [&](TDC& dc) { picture.Draw(dc, nullptr); };
+  const size_t boxes = capture_.boxes.size();
+  const std::string colour = PrintJob(draw, 0, false);
+  const std::string blackWhite = PrintJob(draw, 1, false);
+  // The dithered picture goes out as a one-bit image of the rectangle's size.
+  const std::string oneBit = "/Width 64\n /Height 40\n /BitsPerComponent 1";
+  EXPECT_NE(blackWhite.find(oneBit), std::string::npos);
+  EXPECT_EQ(colour.find("/BitsPerComponent 1"), std::string::npos);
+  EXPECT_EQ(capture_.boxes.size(), boxes);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kForms[] = {dm::kFramePropForm, dm::kLinePropForm};
+constexpr int kForms[] = {dm::kFramePropForm, dm::kLinePropForm, dm::kTextPropForm,
+                          dm::kPicturePropForm};
 
 // One field a row: a label-less column of edit fields, boxes and lists.
 constexpr int kLeft = 8, kTop = 8, kRowStep = 24, kFieldWidth = 140, kFieldHeight = 20;
@@ -83,12 +84,26 @@ void LineFields(Builder& b) {
   b.Check("54", "\xCF\xF3\xED\xEA\xF2\xE8\xF0");  // "Пунктир"
 }
 
+// Text: the text, position and size, shadow and the spare value.
+void TextFields(Builder& b) {
+  for (const char* key : {"1", "2", "3", "4", "5"}) b.Edit(key);
+  b.Check("8", "\xD2\xE5\xED\xFC");  // "Тень"
+  b.Edit("12");
+}
+
+// Picture: its name, position and size.
+void PictureFields(Builder& b) {
+  for (const char* key : {"100", "2", "3", "4", "5"}) b.Edit(key);
+}
+
 }  // namespace
 
 VFormInfo* BuildPropForm(int number) {
-  void (*fields)(Builder&) = number == dm::kFramePropForm  ? FrameFields
-                             : number == dm::kLinePropForm ? LineFields
-                                                           : nullptr;
+  void (*fields)(Builder&) = number == dm::kFramePropForm     ? FrameFields
+                             : number == dm::kLinePropForm    ? LineFields
+                             : number == dm::kTextPropForm    ? TextFields
+                             : number == dm::kPicturePropForm ? PictureFields
+                                                              : nullptr;
   if (!fields) return nullptr;
   auto* form = new VFormInfo;
   form->Id = AUniqueIdent();

@@ -4,7 +4,8 @@
 // text, a check box or a choice list for a 16-bit value.
 class VFormInfo;
 
-// System form `number` as this tool makes it (10 frame, 11 line); null for the numbers
+// System form `number` as this tool makes it (10 frame, 11 line, 12 text, 13
+// picture); null for the numbers
 // it does not make. The caller owns the form.
 VFormInfo* BuildPropForm(int number);
 // Writes "#<n>.frm", a memory-pack record of the form stream, for every form the tool

@@ -20,6 +20,19 @@ TEST(ResLibrary, DesignerPatternBitmap) {
   FreeLibrary(res);
 }
 
+TEST(ResLibrary, PicturePlaceholderBitmap) {
+  HMODULE res = LoadLibraryExW(L"res.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(res, nullptr);
+  HBITMAP bitmap = LoadBitmapW(res, MAKEINTRESOURCEW(18));
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 32);
+  EXPECT_EQ(info.bmHeight, 20);
+  DeleteObject(bitmap);
+  FreeLibrary(res);
+}
+
 // The linked-file icons: a black-bordered square, green without a file, red without a
 // program, inside a transparent margin.
 TEST(ResLibrary, LinkedFileIcons) {
