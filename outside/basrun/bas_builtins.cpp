@@ -663,7 +663,7 @@ const Builtin kBuiltins[] = {
     {"WINEXEC", 1, 2, WinExec, nullptr, 0}, {"DEBUGBEEP", 0, 1, DebugBeep, nullptr, 0}, {"SELECTFILE", 0, 0, SelectFile, nullptr, 0},
     {"SELFNAME", 0, 0, SelfName, nullptr, 0},
     LIB("MAILNAME", 1, 1, "postkit", 0), LIB("MYMAILADDRESS", 0, 0, "postkit", 0),
-    LIB("SELECTADDRESS", 0, 1, "postkit", 0), LIB("QUICKMESSAGE", 1, 1, "postkit", kGrantMail),
+    LIB("SELECTADDRESS", 0, 1, "postkit", kGrantMail), LIB("QUICKMESSAGE", 1, 1, "postkit", kGrantMail),
     {"MCISENDSTRING", 1, 1, Mci, nullptr, 0},
     LIB("CREATEPROGRESS", 2, 2, "gaugekit", 0), LIB("KILLPROGRESS", 0, 0, "gaugekit", 0),
     LIB("SETPROGRESS", 3, 3, "gaugekit", 0),

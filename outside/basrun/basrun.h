@@ -58,7 +58,7 @@ enum VBasicGrant : unsigned {
   kGrantFiles = 1,     // fileopen and the temporary files
   kGrantPrograms = 2,  // WinExec
   kGrantDevices = 4,   // MCISendString, PlaySound
-  kGrantMail = 8,      // SendMessage, QuickMessage
+  kGrantMail = 8,      // SendMessage, QuickMessage, SelectAddress (its dialog edits the book)
   kGrantAll = 15,
 };
 

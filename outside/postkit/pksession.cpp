@@ -16,6 +16,7 @@
 #include "q7adrfunc.h"
 #include "q7platform.h"
 #include "q7send.h"
+#include "q7session.h"
 #include "q7text.h"
 
 namespace {
@@ -212,6 +213,29 @@ void Resolve(const EmAddressItemArray* typed, EmAddressItemArray** result) {
 }
 
 TAdrDictionary* OpenBook() { return book; }
+
+TAdrDictionary* Book() { return book ? book : q7::Dictionary(); }
+
+int SendPlainLetter(const PKAddress& to, const char* subject, const char* body) {
+  if (!session.handle || to.Count() == 0) return 0;
+  std::string folder = NewFolder();
+  if (folder.empty()) return 0;
+  std::string path = folder + "\\q7mail.txt", text = q7::To866(body ? body : "");
+  int error = 0, sent = 0;
+  if (std::FILE* file = q7::Sys().Open(path, "wb", q7::kSharePlain, &error)) {
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && written;
+    q7::Sys().Close(file);
+    if (written) {
+      AVector files;
+      files.Add(new AString(path.c_str()));
+      sent = PKEnvelope(files, to, kPKKindPlain, q7::To866(subject ? subject : "").c_str()).Send();
+    }
+  }
+  q7::Sys().Remove(path);
+  q7::Sys().RemoveFolder(folder);
+  return sent;
+}
 
 intptr_t TransportMessage(unsigned message, intptr_t lParam) {
   switch (message) {

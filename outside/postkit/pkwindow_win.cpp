@@ -41,6 +41,8 @@ void DestroySessionWindow(PKWindow window) {
   if (window) DestroyWindow(static_cast<HWND>(window));
 }
 
+PKWindow DialogParent() { return GetActiveWindow(); }
+
 }  // namespace pk
 
 int PKAddress::Select(PKWindow parent, int several, const char* caption) {

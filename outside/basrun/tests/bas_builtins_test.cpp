@@ -113,6 +113,7 @@ TEST(Builtins, RefusedWithoutGrant) {
       {"PlaySound(\"ding.wav\")", "работа с устройствами"},
       {"SendMessage(\"s\", \"m\", \"addr\")", "отправка почты"},
       {"QuickMessage(\"m\")", "отправка почты"},
+      {"SelectAddress(\"addr\")", "отправка почты"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.expression);
