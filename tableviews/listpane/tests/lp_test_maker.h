@@ -1,6 +1,7 @@
 #pragma once
 // The right-pane classes' maker as the client registers it, beside the grid columns'
 // maker that the views' columns need.
+#include "a_pack.h"
 #include "../../../docmodel/tests/dm_test_grid.h"
 #include "listpane.h"
 
