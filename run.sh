@@ -9,6 +9,7 @@ kd_install_missing
 kd_build
 "$KD_ROOT/cmake/wine-prefix.sh" "$KD_BUILD/win/wineprefix" || kd_fail "the Wine prefix could not be made"
 kd_write_settings "$KD_BUILD/win/wineprefix"
+kd_write_mail_settings "$KD_BUILD/win/wineprefix"
 
 client=$KD_BUILD/win/bin/KD.exe
 [ -f "$client" ] || kd_fail "the client program is not built yet; nothing to start"

@@ -52,6 +52,8 @@ class BASEKIT_API AFile16 {
   long Get(long position, void* buffer, long length);
   // As Get at `position`, in one platform call; the file's position is unspecified after it.
   long ReadAt(long position, void* buffer, long length);
+  // As Put at `position`, in one platform call; the file's position is unspecified after it.
+  long WriteAt(long position, const void* data, long length);
 
   static int FileExists(const char* name);
   static int RenameFile(const char* from, const char* to);

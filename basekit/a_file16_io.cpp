@@ -127,6 +127,14 @@ long AFile16::ReadAt(long position, void* buffer, long length) {
   return done;
 }
 
+long AFile16::WriteAt(long position, const void* data, long length) {
+  long done = length < 0 || (!data && length > 0)
+                  ? -1
+                  : P().FileWriteAt(handle_, position, data, length);
+  if (done < 0) A_REPORT(A_MODULE, 1);
+  return done;
+}
+
 int AFile16::FileExists(const char* name) { return P().FileExists(name) ? 1 : 0; }
 
 int AFile16::RenameFile(const char* from, const char* to) {

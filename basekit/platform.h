@@ -49,6 +49,9 @@ class BASEKIT_API APlatform {
   // A read at `position` in one call: bytes moved as FileRead counts them. Where the file's
   // position stands afterwards is unspecified.
   virtual long FileReadAt(FileHandle file, long position, void* buffer, long length);
+  // A write at `position` in one call: bytes moved as FileWrite counts them. Where the
+  // file's position stands afterwards is unspecified.
+  virtual long FileWriteAt(FileHandle file, long position, const void* data, long length);
   // origin 0 start, 1 current, 2 end; the new position, or -1.
   virtual long FileSeek(FileHandle file, long offset, int origin);
   virtual bool FileExists(const char* name);

@@ -93,6 +93,18 @@ class AFaultPlatform : public APlatform {
     if (writes == shortWrite) length = Cut(length);
     return next_->FileWrite(file, data, length);
   }
+  // A positioned write is one call, counted, failed, cut short and ended in as a write.
+  long FileWriteAt(FileHandle file, long position, const void* data, long length) override {
+    ++writes;
+    if (writes == endAtWrite) {
+      long part = endAfterBytes < length ? endAfterBytes : length;
+      if (part > 0) next_->FileWriteAt(file, position, data, part);
+      std::_Exit(endExitCode);
+    }
+    if (writes == failWrite) return -1;
+    if (writes == shortWrite) length = Cut(length);
+    return next_->FileWriteAt(file, position, data, length);
+  }
   long FileSeek(FileHandle file, long offset, int origin) override {
     ++seeks;
     if (seeks == failSeek) return -1;

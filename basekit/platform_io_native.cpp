@@ -109,6 +109,22 @@ long APlatform::FileWrite(FileHandle file, const void* data, long length) {
   return done;
 }
 
+long APlatform::FileWriteAt(FileHandle file, long position, const void* data, long length) {
+  if (file == kNoFile || length < 0 || position < 0) return -1;
+  long done = 0;
+  while (done < length) {
+    ssize_t n = pwrite(AsFd(file), static_cast<const char*>(data) + done, length - done,
+                       static_cast<off_t>(position) + done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return done > 0 ? done : -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
 long APlatform::FileSeek(FileHandle file, long offset, int origin) {
   if (file == kNoFile || origin < 0 || origin > 2) return -1;
   static const int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};

@@ -54,6 +54,16 @@ long APlatform::FileWrite(FileHandle file, const void* data, long length) {
   return static_cast<long>(done);
 }
 
+long APlatform::FileWriteAt(FileHandle file, long position, const void* data, long length) {
+  if (file == kNoFile || length < 0 || position < 0) return -1;
+  // On a handle opened for synchronous use the offset makes the write positioned.
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(position);
+  DWORD done = 0;
+  if (!WriteFile(AsHandle(file), data, static_cast<DWORD>(length), &done, &at)) return -1;
+  return static_cast<long>(done);
+}
+
 long APlatform::FileSeek(FileHandle file, long offset, int origin) {
   if (file == kNoFile || origin < 0 || origin > 2) return -1;
   static const DWORD methods[] = {FILE_BEGIN, FILE_CURRENT, FILE_END};

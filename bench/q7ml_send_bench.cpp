@@ -5,7 +5,9 @@
 // counters give the plain copy's time and the ratio, and the ratio to a copy loop of
 // 16 KB blocks like the one that moves the mail files. The fixed waits of the mail-file
 // allocation (200 ms and 55 ms a file in the post office, 55 ms locally) are
-// counted, not slept, and reported apart as wait_s per iteration.
+// counted, not slept, and reported apart as wait_s per iteration. After each iteration
+// every delivered file and every copy is compared with its source, so a side that skips
+// bytes fails the run; seven repetitions give a median at each size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -47,6 +49,7 @@ void Empty(const fs::path& dir) {
 
 struct Office {
   fs::path root, src, po, local, copies;
+  std::string bytes;  // of every source file
   q7test::FakePlatform fake;
   int16_t handle = 0;
 
@@ -56,7 +59,7 @@ struct Office {
     src = root / "SRC", po = root / "PO", local = root / "LOCAL", copies = root / "COPY";
     for (const fs::path& d : {src, po / "MAILFIL", local / "MAILFIL", local / "WORK", copies})
       fs::create_directories(d);
-    std::string bytes(size, '\0');
+    bytes.assign(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + (i * 7919) % 26);
     for (int i = 0; i < kFiles; ++i) q7test::WriteAll(Win(src / ("F" + std::to_string(i) + ".DOC")), bytes);
 
@@ -93,6 +96,16 @@ struct Office {
     for (const char* box : {"LMAIL.BOX", "LOCAL.BOX"}) fs::remove(local / box);
     q7::ResetMailFileCounters();
     fake.waits.clear();
+  }
+
+  // Every file of `dir` holds the source bytes, and there are `count` of them.
+  bool Holds(const fs::path& dir, size_t count) const {
+    size_t n = 0;
+    for (const auto& f : fs::directory_iterator(dir)) {
+      if (!f.is_regular_file() || q7test::ReadAll(f.path().string()) != bytes) return false;
+      ++n;
+    }
+    return n == count;
   }
 
   EmEnvelope* Envelope() const {
@@ -149,6 +162,10 @@ void Deliver(benchmark::State& state) {
       }
     blockSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 
+    size_t files = size_t(kEnvelopes) * kFiles;
+    if (!office.Holds(office.po / "MAILFIL", files) || !office.Holds(office.copies, 2 * files))
+      state.SkipWithError("a delivered or copied file differs from its source");
+
     state.SetIterationTime(delivered);
     deliverSeconds += delivered;
     copySeconds += copied;
@@ -163,7 +180,13 @@ void Deliver(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kEnvelopes * kFiles * state.range(0));
 }
 
-BENCHMARK(Deliver)->Arg(10 * 1024)->Arg(1024 * 1024)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Deliver)
+    ->Arg(10 * 1024)
+    ->Arg(1024 * 1024)
+    ->UseManualTime()
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,8 @@ KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mi
              googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
              zlib1g-dev libz-mingw-w64-dev cups-daemon cups-client ghostscript
              unixodbc odbcinst libsqliteodbc sqlite3)
+# The peers the bench build measures the store and the index beside.
+KD_BENCH_PACKAGES=(libsqlite3-dev liblmdb-dev libleveldb-dev)
 
 # The library key of basekit (8 lower-case Latin letters), written as a setting for the tests
 # and the programs: natively the environment, on Windows WIN.INI [Q7Papyrix] of the prefix.
@@ -15,7 +17,7 @@ kd_fail() { echo "error: $*" >&2; exit 1; }
 
 kd_install_missing() {
   local missing=()
-  for p in "${KD_PACKAGES[@]}"; do
+  for p in "${KD_PACKAGES[@]}" "${KD_BENCH_PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -135,14 +137,20 @@ kd_write_settings() {  # kd_write_settings [PREFIX]
   local ini=$prefix/drive_c/windows/win.ini
   mkdir -p "$(dirname "$ini")"
   touch "$ini"
-  sed -i '/^PapyrixLibraryKey=/d' "$ini"
+  sed -i '/^PapyrixLibraryKey=/d;/^MailINI=/d' "$ini"
   if grep -q '^\[Q7Papyrix\]' "$ini"; then
     sed -i "s/^\[Q7Papyrix\]\r\?$/&\nPapyrixLibraryKey=$KD_LIBRARY_KEY\r/" "$ini"
   else
     printf '[Q7Papyrix]\r\nPapyrixLibraryKey=%s\r\n' "$KD_LIBRARY_KEY" >>"$ini"
   fi
-  # The mail program's settings: WIN.INI names their folder, whose q7wmail.ini names the
-  # program's folder (each at most 79 characters).
+}
+
+# The mail program's settings for a prefix that runs the client: WIN.INI names their folder,
+# whose q7wmail.ini names the program's folder (each at most 79 characters). The test run
+# leaves them out, so that a settings record made by a test starts no mail session.
+kd_write_mail_settings() {  # kd_write_mail_settings PREFIX
+  local prefix=$1
+  local ini=$prefix/drive_c/windows/win.ini
   local maildir=$prefix/drive_c/q7wmail
   mkdir -p "$maildir"
   sed -i '/^MailINI=/d' "$ini"

@@ -1,7 +1,9 @@
 // A post office and a local mail directory made from the input: the boxes, "date.rec"
 // and "FILES.REC" of both. Every box code is listed on two sessions (one with a
 // session directory, one of a task user without), and each header is fetched,
-// refused or removed and handed to a window that the platform stands in for.
+// refused or removed and handed to a window that the platform stands in for. The
+// window passes every header through the client's copy and every handed-over
+// envelope through the mail library's wrapper.
 //
 // Input: a flags byte, then the files in this order, separated by "\xFFQ7\xFF":
 // MAIL.BOX, IVANOV.BOX, VSEM.BOX, date.rec, FILES.REC, SPB.BOX of the post office;
@@ -17,13 +19,17 @@
 #include <vector>
 
 #include "../mail/tests/fakeplatform.h"
+#include "a_str.h"
+#include "a_vector.h"
 #include "arczip.h"
+#include "envcopy.h"
 #include "packrun.h"
 #include "q7config.h"
 #include "q7files.h"
 #include "q7mailfile.h"
 #include "q7ml.h"
 #include "q7pocnf.h"
+#include "postkit.h"
 
 namespace {
 
@@ -40,6 +46,7 @@ class Window : public q7test::FakePlatform {
     auto* e = reinterpret_cast<EmEnvelope*>(lParam);
     if (message == UWM_EML_HEADER && e) {
       if (e->storePosition < 0 || e->indexPosition < 0) __builtin_trap();
+      FreeEnvelopeCopy(CopyEnvelope(e));
       if (headers.size() >= kMostHeaders) {
         EMLFreeEnvelope(e);
         return 0;
@@ -47,9 +54,13 @@ class Window : public q7test::FakePlatform {
       headers.push_back(e);
       return stopFirst ? 0 : 1;
     }
-    if (message == UWM_EML_RECEIVED && e)
+    if (message == UWM_EML_RECEIVED && e) {
       for (uint16_t i = 0; i < e->files->count; ++i)
         if (!e->files->items[i]->fileName) __builtin_trap();
+      AVector files;
+      PKEnvelope(e).GetFiles(&files);
+      if (files.Count() > e->files->count) __builtin_trap();
+    }
     return message == UWM_EML_RECEIVED && accept ? 1 : 2;
   }
 };

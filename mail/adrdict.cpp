@@ -72,13 +72,13 @@ void WriteRecord(TFOstream& out, const TAddresse* record) {
 
 // Replaces base.dic by the pending file once it was written whole; base.bak keeps
 // the version before.
-bool Commit(const std::string& base, bool written) {
+bool Commit(const std::string& base, bool written, const std::string& extension = dic::kExtension) {
   std::string pending = base + dic::kPendingExtension;
   if (!written) {
     Sys().Remove(pending);
     return false;
   }
-  std::string file = base + dic::kExtension, backup = base + dic::kBackupExtension;
+  std::string file = base + extension, backup = base + dic::kBackupExtension;
   Sys().Remove(backup);
   Sys().Rename(file, backup);
   return Sys().Rename(pending, file);
@@ -106,6 +106,15 @@ TAdrDictionary::TAdrDictionary() : TElement(kElementDictionary) {
 
 TAdrDictionary::TAdrDictionary(const std::string& directory)
     : TElement(kElementDictionary), directory_(directory) {
+  Init();
+  Read(nullptr);
+}
+
+TAdrDictionary::TAdrDictionary(const std::string& directory, const std::string& mainFile)
+    : TElement(kElementDictionary), directory_(directory) {
+  size_t dot = mainFile.find_last_of('.');
+  mainBase_ = dot == std::string::npos ? mainFile : mainFile.substr(0, dot);
+  mainExtension_ = dot == std::string::npos ? std::string() : mainFile.substr(dot);
   Init();
   Read(nullptr);
 }
@@ -142,7 +151,7 @@ void TAdrDictionary::Read(const char* path) {
     top->SetDescription("*");
     root->reference = top;
   }
-  std::string file = path ? std::string(path) : JoinPath(directory_, std::string(dic::kMainBaseName) + dic::kExtension);
+  std::string file = path ? std::string(path) : JoinPath(directory_, mainBase_ + mainExtension_);
   TFIstream in(file, dic::kBufferSize, kSharePlain);
   uint8_t header[dic::kHeaderSize] = {};
   in.ReadBytes(header, sizeof header);
@@ -333,6 +342,10 @@ TKnot* TAdrDictionary::MembersNode(TBaseAdr* record) {
 }
 
 bool TAdrDictionary::Write(const std::string& baseName) {
+  return WriteAs(baseName, dic::kExtension);
+}
+
+bool TAdrDictionary::WriteAs(const std::string& baseName, const std::string& extension) {
   UpdateCounts();
   std::string base = JoinPath(directory_, baseName);
   uint32_t highest = HighestId();
@@ -364,7 +377,7 @@ bool TAdrDictionary::Write(const std::string& baseName) {
     }
     written = out.Flush() == kStreamGood;
   }
-  bool ok = Commit(base, written);
+  bool ok = Commit(base, written, extension);
 
   for (TElement* g = gateways->head; g; g = g->next)
     ok = WriteGateway(static_cast<TAddresse*>(g), nodeOf(g), highest) && ok;
@@ -373,7 +386,7 @@ bool TAdrDictionary::Write(const std::string& baseName) {
 
 bool TAdrDictionary::Save() {
   if (!modified) return true;
-  writePending_ = !Write(dic::kMainBaseName);
+  writePending_ = !WriteAs(mainBase_, mainExtension_);
   if (writePending_) {
     ADDDEBSTR("Address book not written: kept for the next save");
     return false;

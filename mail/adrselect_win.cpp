@@ -387,9 +387,14 @@ extern "C" INT_PTR CALLBACK DLGSELECTADDRESSEWNDPROC(HWND dialog, UINT message, 
 
 int16_t EMLSELECTADDRESS(EmWindow parent, const EmAddressItemArray* preselected,
                          EmAddressItemArray** result, const char* title, uint16_t mode) {
+  return q7::SelectAddress(Dictionary(), parent, preselected, result, title, mode);
+}
+
+int16_t q7::SelectAddress(TAdrDictionary* book, EmWindow parent,
+                          const EmAddressItemArray* preselected, EmAddressItemArray** result,
+                          const char* title, uint16_t mode) {
   if (!result) return 0;
   *result = nullptr;
-  TAdrDictionary* book = Dictionary();
   if (!book) return 0;
   Selection s;
   s.book = book;

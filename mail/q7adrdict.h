@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "q7adr.h"
+#include "q7dicformat.h"
 #include "q7ml.h"
 
 // Asks whether to delete one record. The address-book dialogs fill it; without one
@@ -25,6 +26,9 @@ class Q7ML_API TAdrDictionary : public TElement {
   TAdrDictionary();
   // Reads "q7mail.dic" of the given directory, which the book keeps for writing.
   explicit TAdrDictionary(const std::string& directory);
+  // Reads the main file of that name (with its extension) in the directory, which
+  // the book keeps and writes back there; the gateway files stay "@<name>.dic".
+  TAdrDictionary(const std::string& directory, const std::string& mainFile);
   // Writes the book when it is modified.
   ~TAdrDictionary() override;
 
@@ -34,7 +38,7 @@ class Q7ML_API TAdrDictionary : public TElement {
   // first; a file replaces its previous version (kept as ".bak") only when it was
   // written whole. False when any file failed.
   bool Write(const std::string& baseName);
-  // Writes "q7mail" when modified. A failed write keeps the book modified (with a
+  // Writes the main file ("q7mail.dic" unless named) when modified. A failed write keeps the book modified (with a
   // debug line), so that the next save writes it again. False when it failed.
   bool Save();
   // Clears the modified flag, unless a failed write is still pending.
@@ -87,6 +91,7 @@ class Q7ML_API TAdrDictionary : public TElement {
   bool DeleteExternal(TExtAddresse* record);
   bool DeleteGroup(TBaseAdr* group, int depth);
   bool DeleteGateway(TAddresse* gateway);
+  bool WriteAs(const std::string& baseName, const std::string& extension);
   bool OfferMember(TKnot* node, TElement* member, int depth);
   // Removes every node and reference that stands for the record, throughout the tree.
   void RemoveEverywhere(TBaseAdr* record);
@@ -95,6 +100,7 @@ class Q7ML_API TAdrDictionary : public TElement {
   std::unordered_map<uint32_t, TKnot*> MemberNodes();
 
   std::string directory_;
+  std::string mainBase_ = q7::dic::kMainBaseName, mainExtension_ = q7::dic::kExtension;
   TDeleteConfirm* confirm_ = nullptr;
   Standing standing_ = Standing::kAsk;
   bool writePending_ = false;

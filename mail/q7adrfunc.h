@@ -41,6 +41,12 @@ Q7ML_API int16_t GetGroup(TAdrDictionary* book, const char* name, EmAddressItemA
                           uint16_t expand);
 Q7ML_API int16_t FillUserInfo(TAdrDictionary* book, const EmAddressItemArray* typed,
                               EmAddressItemArray** result);
+#if defined(_WIN32)
+// The body of EMLSELECTADDRESS over a given book (null: no dialog, 0).
+Q7ML_API int16_t SelectAddress(TAdrDictionary* book, EmWindow parent,
+                               const EmAddressItemArray* preselected, EmAddressItemArray** result,
+                               const char* title, uint16_t mode);
+#endif
 
 }  // namespace q7
 

@@ -162,11 +162,14 @@ int ADWH::UpdateBlockDescriptor(ABlockDescriptor* block) {
   if (!block) return kDamagedBlock;
   ABlockDescriptor stored;
   if (int result = ReadDescriptor(block->Self, &stored)) return result;
-  if (file_->Seek(static_cast<long>(block->Self), 0) != static_cast<long>(block->Self)) {
-    SETLASTERROR(kCannotSeek, "");
-    return kCannotSeek;
-  }
-  if (!block->Write(file_)) {
+  return WriteDescriptor(block);
+}
+
+int ADWH::WriteDescriptor(const ABlockDescriptor* block) {
+  unsigned char bytes[kDescriptorSize];
+  block->ToBytes(bytes);
+  if (file_->WriteAt(static_cast<long>(block->Self), bytes, kDescriptorSize) !=
+      static_cast<long>(kDescriptorSize)) {
     SETLASTERROR(kObjectNotWritten, "");
     return kObjectNotWritten;
   }
@@ -202,11 +205,8 @@ int ADWH::WriteRecord(ABlockDescriptor* block, int16_t classId, const char* data
   if (Scrambled()) Scramble(reinterpret_cast<char*>(record + 10), length);
   Put32(record + 10 + length, kCheck);
   Put32(record + 14 + length, kCheck);
-  if (file_->Seek(static_cast<long>(block->Self), 0) != static_cast<long>(block->Self)) {
-    SETLASTERROR(kCannotSeek, "");
-    return kCannotSeek;
-  }
-  long wrote = file_->Put(bytes.data(), static_cast<long>(bytes.size()));
+  long wrote = file_->WriteAt(static_cast<long>(block->Self), bytes.data(),
+                              static_cast<long>(bytes.size()));
   uint64_t end = uint64_t(block->Self) + (wrote > 0 ? static_cast<uint64_t>(wrote) : 0);
   if (end > length_) length_ = static_cast<uint32_t>(end);
   if (wrote != static_cast<long>(bytes.size())) {

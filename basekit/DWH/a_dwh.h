@@ -265,6 +265,8 @@ class BASEKIT_API ADWH : public AObject {
   int MarkModified();
   // Reads a descriptor that must name its own offset and whose room lies in the file.
   int ReadDescriptor(uint32_t id, ABlockDescriptor* out);
+  // Writes a descriptor over the one read at its Self; UpdateBlockDescriptor checks first.
+  int WriteDescriptor(const ABlockDescriptor* block);
   int WriteRecord(ABlockDescriptor* block, int16_t classId, const char* data, uint32_t length,
                   bool wholeRoom = false);
   // A block of at least `size`; a new one (fresh) is not yet laid down in the file.

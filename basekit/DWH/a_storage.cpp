@@ -167,8 +167,9 @@ long ADataStorage::AddObjectPack(AObjectPack* pack) {
     return 0;
   }
   if (oldHead) {
+    // The old head was read and checked above, in this same add.
     oldHead->Prev = block->Self;
-    if (dwh_->UpdateBlockDescriptor(oldHead.get())) {
+    if (dwh_->WriteDescriptor(oldHead.get())) {
       A_REPORT(A_MODULE, kNotFound);
       ShowUnwritableHead();
       SETLASTERROR(kNotFound, "");

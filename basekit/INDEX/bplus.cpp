@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "INDEX/bplus_format.h"
@@ -23,11 +22,22 @@ constexpr int kWriteFault = 107;
 
 struct Fault {};
 
+// Where the entries of a block start, so a search halves instead of walking. Made when a
+// search needs it, kept in step by puts and cuts, dropped when the image is read or copied
+// in or its Used is set otherwise.
+constexpr int kMostEntries = kSplitSize / kEntryFixed + 1;
+struct Offsets {
+  bool valid = false;
+  int count = 0;
+  int16_t at[kMostEntries];
+};
+
 struct Buffer {
   int16_t changed = 0;
   const TREE* owner = nullptr;
   int32_t pos = -1;
   uint8_t img[kBlockSize];
+  Offsets offsets;
 };
 
 struct PoolKey {
@@ -35,19 +45,80 @@ struct PoolKey {
   int32_t pos;
   bool operator==(const PoolKey& o) const { return owner == o.owner && pos == o.pos; }
 };
-struct PoolHash {
-  size_t operator()(const PoolKey& k) const {
-    return std::hash<const void*>()(k.owner) ^ (static_cast<size_t>(k.pos) * 0x9E3779B97F4A7C15ull);
+// Which buffer holds a block: open addressing over a power-of-two table with linear probing
+// and deletion by shifting back, so a lookup reads one short run of slots.
+class Where {
+ public:
+  int Find(const PoolKey& k) const {
+    if (slots_.empty()) return -1;
+    for (size_t i = Home(k);; i = (i + 1) & Mask()) {
+      if (slots_[i].buf < 0) return -1;
+      if (slots_[i].key == k) return slots_[i].buf;
+    }
   }
+  void Set(const PoolKey& k, int buf) {
+    if ((count_ + 1) * 2 > slots_.size()) Grow();
+    for (size_t i = Home(k);; i = (i + 1) & Mask()) {
+      Slot& s = slots_[i];
+      if (s.buf < 0) {
+        s = {k, buf};
+        ++count_;
+        return;
+      }
+      if (s.key == k) {
+        s.buf = buf;
+        return;
+      }
+    }
+  }
+  void Erase(const PoolKey& k) {
+    if (slots_.empty()) return;
+    size_t hole = Home(k);
+    for (; !(slots_[hole].buf >= 0 && slots_[hole].key == k); hole = (hole + 1) & Mask())
+      if (slots_[hole].buf < 0) return;
+    // A later slot of the run moves into the hole unless its home lies after the hole.
+    for (size_t j = (hole + 1) & Mask(); slots_[j].buf >= 0; j = (j + 1) & Mask()) {
+      if (((j - Home(slots_[j].key)) & Mask()) >= ((j - hole) & Mask())) {
+        slots_[hole] = slots_[j];
+        hole = j;
+      }
+    }
+    slots_[hole].buf = -1;
+    --count_;
+  }
+
+ private:
+  struct Slot {
+    PoolKey key{nullptr, -1};
+    int buf = -1;
+  };
+  size_t Mask() const { return slots_.size() - 1; }
+  size_t Home(const PoolKey& k) const {
+    uint64_t h = (reinterpret_cast<uintptr_t>(k.owner) ^ static_cast<uint32_t>(k.pos)) *
+                 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & Mask();
+  }
+  void Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(std::max<size_t>(64, old.size() * 2), Slot());
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.buf >= 0) Set(s.key, s.buf);
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
 };
 
 // The pool: buffers in turn; the last few handed out are never taken, so a step may hold
 // a parent and two siblings at once.
 constexpr int kPoolFloor = 8;
 constexpr int kRecent = 4;
+// The pool grows with the blocks in use up to 32768 buffers (128 MiB), so the trees of a
+// million keys stay in memory.
+constexpr int kPoolBound = 32768;
 std::vector<std::unique_ptr<Buffer>> pool;
-std::unordered_map<PoolKey, int, PoolHash> where;
-int poolLimit = 2048;
+Where where;
+int poolLimit = kPoolBound;
 int current = 0;
 std::vector<int> spare;  // buffers forgotten since; taken before any held block is evicted
 int recent[kRecent] = {-1, -1, -1, -1};
@@ -70,7 +141,7 @@ void Fail(int code, int line) {
 void Forget(int i) {
   Buffer& x = *pool[i];
   if (x.owner) {
-    where.erase({x.owner, x.pos});
+    where.Erase({x.owner, x.pos});
     spare.push_back(i);
   }
   x.owner = nullptr;
@@ -79,7 +150,7 @@ void Forget(int i) {
 }
 
 void WriteAt(AFile16* file, int32_t pos, const uint8_t* img, int size) {
-  if (file->Put(pos, img, size) != size) Fail(kWriteFault, 78);
+  if (file->WriteAt(pos, img, size) != size) Fail(kWriteFault, 78);
 }
 
 bool ValidPos(int32_t pos) {
@@ -141,7 +212,7 @@ int Take() {
 
 void Own(int i, int32_t pos) {
   pool[i]->pos = pos;
-  where[{T, pos}] = i;
+  where.Set({T, pos}, i);
 }
 
 // The block of level `level` at `pos`; records it in the search path.
@@ -152,9 +223,14 @@ Blk Get(int level, int32_t pos) {
   }
   if (level >= T->levels || level >= kTreePath || !ValidPos(pos)) Fail(kReadFault, 70);
   T->pathPos[level] = pos;
-  auto it = where.find({T, pos});
-  if (it != where.end()) {
-    current = it->second;
+  // A walk asks for the block it is on again and again.
+  if (current < static_cast<int>(pool.size()) && pool[current]->owner == T &&
+      pool[current]->pos == pos) {
+    Remember(current);
+    return {pool[current]->img, current};
+  }
+  if (int held = where.Find({T, pos}); held >= 0) {
+    current = held;
     Remember(current);
     return {pool[current]->img, current};
   }
@@ -165,6 +241,7 @@ Blk Get(int level, int32_t pos) {
     Forget(i);  // never written back
     Fail(kReadFault, 70);
   }
+  pool[i]->offsets.valid = false;
   Own(i, pos);
   return {img, i};
 }
@@ -176,6 +253,27 @@ void Mark(const Blk& k) {
 }
 
 // --- Entries inside a block
+
+// The root's table, for the tree it was made from.
+const TREE* rootOwner = nullptr;
+Offsets rootOffsets;
+
+Offsets& OffsetsOf(const Blk& k) {
+  if (k.buf >= 0) return pool[k.buf]->offsets;
+  if (rootOwner != T) {
+    rootOwner = T;
+    rootOffsets.valid = false;
+  }
+  return rootOffsets;
+}
+
+void Moved(const Blk& k) { OffsetsOf(k).valid = false; }
+
+// A change of Used other than a put or cut moves entries in ways no table follows.
+void Resize(const Blk& k, int used) {
+  SetUsed(k.b, used);
+  Moved(k);
+}
 
 uint8_t* Ent(const Blk& k, int off) { return Area(k.b) + off; }
 
@@ -198,6 +296,28 @@ void CopyOut(const uint8_t* e, ENTRY* out) {
 
 int Size(const ENTRY& e) { return e.KeyLength + kEntryFixed; }
 
+// A held table follows an entry put in at `off` (grow > 0) or cut out there (grow < 0).
+void Shift(const Blk& k, int off, int grow) {
+  Offsets& o = OffsetsOf(k);
+  if (!o.valid) return;
+  int j = static_cast<int>(std::lower_bound(o.at, o.at + o.count, off) - o.at);
+  bool atEntry = j < o.count && o.at[j] == off;
+  if (grow > 0 ? !atEntry && j != o.count : !atEntry) {
+    o.valid = false;  // not an entry's start: made again when next needed
+    return;
+  }
+  if (grow > 0) {
+    std::memmove(o.at + j + 1, o.at + j, sizeof o.at[0] * static_cast<size_t>(o.count - j));
+    o.at[j] = static_cast<int16_t>(off);
+    ++o.count;
+    ++j;
+  } else {
+    std::memmove(o.at + j, o.at + j + 1, sizeof o.at[0] * static_cast<size_t>(o.count - j - 1));
+    --o.count;
+  }
+  for (int i = j; i < o.count; ++i) o.at[i] = static_cast<int16_t>(o.at[i] + grow);
+}
+
 void Put(const Blk& k, int off, const ENTRY& e) {
   int used = Used(k.b), size = Size(e);
   uint8_t* p = Area(k.b) + off;
@@ -209,6 +329,7 @@ void Put(const Blk& k, int off, const ENTRY& e) {
   p[10 + e.KeyLength] = 0;
   p[11 + e.KeyLength] = 0;
   SetUsed(k.b, used + size);
+  Shift(k, off, size);
 }
 
 void Cut(const Blk& k, int off) {
@@ -216,6 +337,7 @@ void Cut(const Blk& k, int off) {
   uint8_t* p = Area(k.b) + off;
   std::memmove(p, p + size, static_cast<size_t>(used - off - size));
   SetUsed(k.b, used - size);
+  Shift(k, off, -size);
 }
 
 int Compare(const ENTRY& e, const uint8_t* x) {
@@ -234,10 +356,9 @@ int32_t NewPos() {
   int32_t pos = T->freeHead;
   if (!ValidPos(pos)) Fail(kReadFault, 70);
   uint8_t img[kBlockSize];
-  auto it = where.find({T, pos});
-  if (it != where.end()) {
-    std::memcpy(img, pool[it->second]->img, kBlockSize);
-    Forget(it->second);
+  if (int held = where.Find({T, pos}); held >= 0) {
+    std::memcpy(img, pool[held]->img, kBlockSize);
+    Forget(held);
   } else if (T->file->ReadAt(pos, img, kBlockSize) != kBlockSize) {
     Fail(kReadFault, 70);
   }
@@ -258,6 +379,17 @@ void Free(const Blk& k) {
 
 // --- Search
 
+const Offsets& Table(const Blk& k) {
+  Offsets& o = OffsetsOf(k);
+  if (!o.valid) {
+    o.count = 0;
+    for (int p = 0, used = Used(k.b); p < used; p += SizeAt(k, p))
+      o.at[o.count++] = static_cast<int16_t>(p);
+    o.valid = true;
+  }
+  return o;
+}
+
 // Descends from the root. Stops at an equal key when `stop`; else always to a leaf.
 // `leftmost` passes equal keys on their left, so the leaf position lies before all of them.
 bool Search(const ENTRY& key, bool stop, bool leftmost = false) {
@@ -265,20 +397,19 @@ bool Search(const ENTRY& key, bool stop, bool leftmost = false) {
   int level = 0;
   Blk k = Get(0, 0);
   for (;;) {
-    int off = -1, used = Used(k.b);
-    bool equal = false;
-    for (int p = 0; p < used; p += SizeAt(k, p)) {
-      int c = Compare(key, Ent(k, p));
-      if (c > 0) {
-        off = p;
-        continue;
-      }
-      if (c == 0 && !leftmost) {
-        off = p;
-        equal = true;
-      }
-      break;
+    // The first entry not below the key, halving over the table: the entry before it is
+    // the last one the key passes; an equal one stops the search unless `leftmost`.
+    const Offsets& o = Table(k);
+    int low = 0, high = o.count;
+    while (low < high) {
+      int mid = (low + high) / 2;
+      if (Compare(key, Ent(k, o.at[mid])) > 0)
+        low = mid + 1;
+      else
+        high = mid;
     }
+    bool equal = !leftmost && low < o.count && Compare(key, Ent(k, o.at[low])) == 0;
+    int off = equal ? o.at[low] : (low > 0 ? o.at[low - 1] : -1);
     T->pathOff[level] = static_cast<int16_t>(off);
     if (equal) {
       found = true;
@@ -401,10 +532,10 @@ ENTRY SplitBlock(int level, ENTRY e, int ins, int* rightBuf) {
   int rest = Used(k.b) - mid;
   std::memcpy(Area(r.b), Area(k.b) + mid, static_cast<size_t>(rest));
   SetBlockPos(r.b, pos);
-  SetUsed(r.b, rest);
+  Resize(r, rest);
   SetLeftChild(r.b, middle.Child);
   Own(nb, pos);
-  SetUsed(k.b, mid);
+  Resize(k, mid);
   middle.Child = pos;
   if (ins < mid)
     Put(k, ins, e);
@@ -422,15 +553,16 @@ void NewRoot(const ENTRY& middle, int buf) {
   }
   // The old root, now the left half, moves into the split's buffer.
   Buffer& x = *pool[buf];
-  where.erase({T, x.pos});
+  where.Erase({T, x.pos});
   x.owner = T;
   std::memcpy(x.img, T->root, kBlockSize);
+  x.offsets.valid = false;
   int32_t pos = NewPos();
   SetBlockPos(x.img, pos);
   x.changed = 0;
   Own(buf, pos);
   WriteAt(T->file, pos, x.img, kBlockSize);
-  SetUsed(T->root, 0);
+  Resize({T->root, -1}, 0);
   SetLeftChild(T->root, pos);
   Put({T->root, -1}, 0, middle);
   ++T->levels;
@@ -491,7 +623,7 @@ bool JoinOrRefill(int level) {
     Mark(b);
     if (Used(b.b) + Used(r.b) < kSplitSize) {
       std::memcpy(Area(b.b) + Used(b.b), Area(r.b), static_cast<size_t>(Used(r.b)));
-      SetUsed(b.b, Used(b.b) + Used(r.b));
+      Resize(b, Used(b.b) + Used(r.b));
       Free(r);
       T->pathPos[level] = bpos;
       T->pathOff[up] = static_cast<int16_t>(n);
@@ -528,7 +660,7 @@ bool JoinOrRefill(int level) {
   Mark(b);
   if (Used(b.b) + Used(w.b) < kSplitSize) {
     std::memcpy(Area(w.b) + Used(w.b), Area(b.b), static_cast<size_t>(Used(b.b)));
-    SetUsed(w.b, Used(w.b) + Used(b.b));
+    Resize(w, Used(w.b) + Used(b.b));
     Free(b);
     T->pathPos[level] = wpos;
     T->pathOff[up] = static_cast<int16_t>(p);
@@ -537,7 +669,7 @@ bool JoinOrRefill(int level) {
   if (last == -1) return false;
   ENTRY z;
   CopyOut(Ent(w, last), &z);
-  SetUsed(w.b, last);
+  Resize(w, last);
   SetLeftChild(b.b, z.Child);
   z.Child = sepChild;
   parent = At(up);
@@ -617,6 +749,7 @@ int Remove(ENTRY e) {
       if (Used(T->root) == 0 && LeftChild(T->root) != kNone) {
         Blk c = Get(1, LeftChild(T->root));
         std::memcpy(T->root, c.b, kBlockSize);
+        Moved({T->root, -1});
         --T->levels;
         Free(c);
       }
@@ -672,6 +805,7 @@ void Header(uint8_t* h, const TREE* tree) {
 
 void Reset(TREE* tree, AFile16* file, int duplicates) {
   *tree = TREE();
+  if (rootOwner == tree) rootOwner = nullptr;  // its root is read or made afresh
   tree->file = file;
   tree->duplicates = duplicates ? 1 : 0;
 }
@@ -698,7 +832,7 @@ int OpenTree(AFile16* file, TREE* tree, int duplicates) {
   Reset(tree, file, duplicates);
   return Run(tree, [&] {
     uint8_t h[kHeaderSize];
-    long size = file->Size(0);  // every call here names its position
+    long size = file->Seek(0, 2);  // the length; every call here names its position
     if (size < kHeaderSize || size > INT32_MAX || file->ReadAt(0, h, kHeaderSize) != kHeaderSize)
       Fail(kReadFault, 70);
     tree->fileSize = static_cast<int32_t>(size);
@@ -803,7 +937,8 @@ void MakeEntry(ENTRY* entry, const char* key, int32_t value) {
   entry->Key[len] = 0;
 }
 
-void SetTreePoolLimit(int buffers) {
+int SetTreePoolLimit(int buffers) {
+  int before = poolLimit;
   poolLimit = std::max(buffers, kPoolFloor);
   // Shrinking writes and drops the buffers beyond the new limit.
   while (static_cast<int>(pool.size()) > poolLimit) {
@@ -815,12 +950,12 @@ void SetTreePoolLimit(int buffers) {
   }
   current = 0;
   std::fill(recent, recent + kRecent, -1);
+  return before;
 }
 
 bool PeekTreeBlock(TREE* tree, int32_t pos, uint8_t* out) {
-  auto it = where.find({tree, pos});
-  if (it != where.end()) {
-    std::memcpy(out, pool[it->second]->img, kBlockSize);
+  if (int held = where.Find({tree, pos}); held >= 0) {
+    std::memcpy(out, pool[held]->img, kBlockSize);
     return true;
   }
   return tree->file->ReadAt(pos, out, kBlockSize) == kBlockSize;

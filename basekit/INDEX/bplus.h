@@ -54,8 +54,9 @@ BASEKIT_API int RemoveEntry(ENTRY* entry, TREE* tree);                  // 1, 0 
 // Fills an entry record from a key text, cut at 998 bytes.
 BASEKIT_API void MakeEntry(ENTRY* entry, const char* key, int32_t value);
 
-// Buffers the pool may grow to (at least 8); tests shrink it to exercise eviction.
-BASEKIT_API void SetTreePoolLimit(int buffers);
+// Buffers the pool may grow to (at least 8, 32768 at load); tests shrink it to exercise
+// eviction. Gives the limit it replaces.
+BASEKIT_API int SetTreePoolLimit(int buffers);
 // A block as the tree sees it now: from the pool when held there, else from the file.
 BASEKIT_API bool PeekTreeBlock(TREE* tree, int32_t pos, uint8_t* out4096);
 // Checks every invariant of an open tree without moving it: key order in and across blocks,

@@ -60,6 +60,9 @@ struct Checker {
       const std::string& k = keys[i];
       if (lo && k < *lo) return Bad(at + ": key below its bound");
       if (hi && k > *hi) return Bad(at + ": key above its bound");
+      // Without duplicates a key is in the tree once, so never equal to a separator above it.
+      if (!tree->duplicates && ((lo && k == *lo) || (hi && k == *hi)))
+        return Bad(at + ": key repeats a separator above it");
       if (i > 0) {
         int c = k.compare(keys[i - 1]);
         if (c < 0 || (c == 0 && !tree->duplicates)) return Bad(at + ": keys out of order");

@@ -67,6 +67,9 @@ inline void SetEntryChild(uint8_t* e, int32_t v) { Wr32(e, v); }
 // Keys compare as unsigned bytes up to and including the terminating zero: a prefix first.
 inline int CompareKeys(const char* a, int la, const char* b, int lb) {
   int n = la < lb ? la : lb;
+  // Most keys of a block differ in their first byte; that needs no call.
+  if (n > 0 && a[0] != b[0])
+    return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]) ? -1 : 1;
   int c = std::memcmp(a, b, static_cast<size_t>(n));
   if (c) return c < 0 ? -1 : 1;
   return la == lb ? 0 : (la < lb ? -1 : 1);

@@ -217,4 +217,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, BPlusDamaged, ::testing::ValuesIn(Damages()),
                            return std::string(info.param.name);
                          });
 
+// A tree without duplicates holds each key once, so a leaf that repeats the separator above
+// it is damage the checker reports: a refill from the left would move the separator down
+// beside its copy. With duplicates the same file is sound and stays so through that refill.
+TEST(BPlusDamagedOrder, SeparatorRepeatedInItsLeaf) {
+  {
+    TreeFile t("repeat.idx");
+    for (int i = 0; i <= 255; ++i) ASSERT_EQ(t.Insert(Key3(i), i), 1);
+    for (int i = 0; i < 45; ++i) ASSERT_EQ(t.Insert("a" + Key3(i).substr(1), 1000), 1);
+  }
+  std::vector<uint8_t> bytes = ReadWhole("repeat.idx");
+  {
+    StoredIndex s("repeat.idx");
+    ASSERT_EQ(s.Block(0).keys, std::vector<std::string>{"k127"});
+    ASSERT_EQ(s.Block(4102).keys.front(), "k128");
+  }
+  bytes[4102 + 10 + 10 + 3] = '7';  // the leaf's first key becomes k127
+  for (int duplicates : {0, 1}) {
+    SCOPED_TRACE("duplicates " + std::to_string(duplicates));
+    WriteWhole("repeat.idx", bytes);
+    TreeFile t("repeat.idx", duplicates, false);
+    char why[256] = {};
+    if (!duplicates) {
+      EXPECT_EQ(CheckTree(&t.tree, why, sizeof why), -1);
+      EXPECT_STREQ(why, "block 4102: key repeats a separator above it");
+    } else {
+      EXPECT_EQ(t.Check(), 301);
+      ASSERT_EQ(t.Remove(Key3(255), 255), 1);  // the leaf refills from its left neighbour
+      EXPECT_EQ(t.Check(), 300);
+    }
+  }
+}
+
 }  // namespace

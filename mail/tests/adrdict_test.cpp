@@ -366,4 +366,21 @@ TEST_F(Book, ModifiedBookIsWrittenWhenDestroyed) {
   EXPECT_STREQ(again.FindById(again.individuals, 3)->description, "Omega");
 }
 
+TEST_F(Book, ABookOfItsOwnFileNameIsReadAndWrittenThere) {
+  std::string dir = SampleBook(Fresh("book_named"));
+  std::string sample = ReadAll(In(dir, "q7mail.dic"));
+  WriteAll(In(dir, "addrbook.dhd"), sample);
+  std::filesystem::remove(dir + "/q7mail.dic");
+  {
+    TAdrDictionary book(dir, "addrbook.dhd");
+    ASSERT_NE(book.FindById(book.individuals, 3), nullptr);
+    static_cast<TAddresse*>(book.FindById(book.individuals, 3))->SetDescription("Omega");
+    book.modified = 1;
+  }
+  EXPECT_EQ(ReadAll(In(dir, "addrbook.bak")), sample);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/q7mail.dic"));
+  TAdrDictionary again(dir, "addrbook.dhd");
+  EXPECT_STREQ(again.FindById(again.individuals, 3)->description, "Omega");
+}
+
 }  // namespace

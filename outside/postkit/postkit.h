@@ -12,6 +12,7 @@
 
 #include "a_object.h"
 #include "a_str.h"
+#include "q7ml.h"
 
 #if defined(_WIN32)
 #  if defined(postkit_EXPORTS)
@@ -27,6 +28,9 @@ class AVector;
 
 // The most entries one address list holds or a packed one may announce.
 inline constexpr int kPKMaxEntries = 16384;
+
+// Opaque window handle (HWND on Windows).
+typedef void* PKWindow;
 
 // One entry of an address list.
 class POSTKIT_API PKAddressInfo {
@@ -57,6 +61,9 @@ class POSTKIT_API PKAddress : public AObject {
   int Contains(const PKAddress* other) const;
   // Name and address text of entry `index`; two empty texts outside the entries.
   void GetInfo(PKAddressInfo* info, int index) const;
+  // The address-book choice over the opened book, replacing the list: 1 when
+  // confirmed, 0 when cancelled or without a session. several: 1, else one addressee.
+  int Select(PKWindow parent, int several, const char* caption);
   // The number of entries; 0 means empty.
   int16_t Count() const { return static_cast<int16_t>(entries_.size()); }
 
@@ -78,21 +85,50 @@ POSTKIT_API AString PKNormalAddress(const char* text);
 // The current user's address while a mail session runs; null without one.
 extern POSTKIT_API PKAddress* OwnAddress;
 
-// --- The mail session. Until the transport's session is reachable from here, each of
-// these answers the way the library does when the transport cannot be started: no
-// session, nothing sent, no files, no server address.
+// --- The mail session over the mail transport (Windows; natively no session starts).
+// Envelopes reach the client as the transport's EmEnvelope, their address texts in
+// code page 1251 and their subject in the DOS code page.
 
-// Opaque window handle (HWND on Windows).
-typedef void* PKWindow;
+// Start flags of InitMail.
+enum : int {
+  kPKReceiveMail = 1,     // the client receives plain letters too
+  kPKLeaveMail = 2,       // plain letters stay for the user's mail program
+  kPKKeepMailCopy = 0x100,  // a sent plain letter keeps its local copy
+  kPKMailOff = 512,
+};
+// Client box codes of RequestEnvelopeHeaders.
+enum : int { kPKBoxPostOffice = 0, kPKBoxReceipts = 3, kPKBoxReceived = 16, kPKBoxOutbox = 17 };
+// Messages to the client's window; lParam the envelope.
+enum : unsigned { kPKHeader = 1137, kPKSent = 1138, kPKReceived = 1140 };
 
-// 0 on failure; flags: 3 + 512 when mail is switched off for the installation.
+// Starts the session of the mail settings that WIN.INI [Q7WMail] "MailINI" names, with
+// the directory as the transport's delivery folder: 1, or 0 after the transport's
+// messages. Stops a session still running first.
 POSTKIT_API int InitMail(PKWindow window, const char* directory, int flags);
+// Stops the session; no message reaches any window until the next InitMail.
 POSTKIT_API void DoneMail();
-// 0 when the address book cannot be opened.
+// Lists a box code: kPKHeader once per header before it returns. 0 listed.
+POSTKIT_API int RequestEnvelopeHeaders(int box);
+// Non-zero for a header that the client leaves alone.
+POSTKIT_API int IsForeignEnvelope(const EmEnvelope* header);
+// Mode 1 fetches and hands over with kPKReceived; mode 2 leaves plain letters and
+// their receipts alone. 0 when the envelope was handed over.
+POSTKIT_API int ReceiveEnvelope(const EmEnvelope* header, int mode);
+// Non-zero for a plain letter: not sent by PKEnvelope::Send as kind 2, or without files.
+POSTKIT_API int IsPlainMail(const EmEnvelope* envelope);
+// Its first 6 characters tell the envelopes of one mailbox apart.
+POSTKIT_API AString GetEnvelopeId(const EmEnvelope* envelope);
+// The address book of the transport's dictionary format at that path, which the
+// choice and Send use (without one: the session's book). 0 when it cannot be opened.
 POSTKIT_API int OpenAddressBook(const char* path);
+// Reads the book again: the next choice and send see it.
+POSTKIT_API int ReloadAddressBook(const char* path);
+// Writes a changed book back and closes it.
 POSTKIT_API void CloseAddressBook();
 // Fills `out` with the document server's address; a count of 0 means there is none.
 POSTKIT_API void GetServerAddress(PKAddress* out);
+// "Нет", "Активный" or "Пассивный" (1251).
+POSTKIT_API AString GetServerMode();
 
 // An envelope to send, or one received.
 class POSTKIT_API PKEnvelope {
@@ -100,17 +136,21 @@ class POSTKIT_API PKEnvelope {
   // `files` holds AString* full paths, the first file first; kind 1 plain mail, 2 an
   // envelope of the document system; subject in the DOS code page, or null.
   PKEnvelope(AVector& files, const PKAddress& to, int kind, const char* subject);
+  // Over a listed or delivered envelope, which must outlive the wrapper.
+  explicit PKEnvelope(const EmEnvelope* envelope);
   PKEnvelope();
   ~PKEnvelope();
   PKEnvelope(const PKEnvelope&) = delete;
   PKEnvelope& operator=(const PKEnvelope&) = delete;
 
-  // 1 when the envelope was handed to the transport, 0 when it was not sent.
+  void Init(AVector& files, const PKAddress& to, int kind, const char* subject);
+  // 1 when the transport holds the envelope (delivered, or waiting in the outbox),
+  // 0 when it was not sent. The files are taken in before it returns.
   int Send();
-  // Appends AString* full paths of the received envelope's files (already unpacked);
-  // nothing when there is nothing usable.
+  // Appends AString* paths of the envelope's files in envelope order: full paths of
+  // a delivered envelope, the file names of a listed header.
   void GetFiles(AVector* out) const;
-  // Seconds; 0 for an envelope that was not received.
+  // Seconds since 1970 of the envelope's stamp; 0 for an envelope that was not received.
   long GetSendTime() const { return sendTime_; }
   int GetKind() const { return kind_; }
 

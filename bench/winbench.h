@@ -1,0 +1,66 @@
+#pragma once
+// The benchmark harness of the Windows build, where Google Benchmark is not built: each case
+// runs its operation in batches until a time budget is spent and reports the iterations and
+// the median time per operation over the batches; ratios are checked against their targets.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class WinBench {
+ public:
+  struct Result {
+    long iterations = 0;
+    double medianNs = 0;
+  };
+
+  // batch: operations timed together; the budget is in milliseconds.
+  const Result& Run(const std::string& name, const std::function<void()>& op, int batch = 1,
+                    double budgetMs = 400) {
+    LARGE_INTEGER freq, start, now;
+    ::QueryPerformanceFrequency(&freq);
+    std::vector<double> perOp;
+    double spent = 0;
+    long iterations = 0;
+    while (spent < budgetMs || perOp.size() < 5) {
+      ::QueryPerformanceCounter(&start);
+      for (int i = 0; i < batch; ++i) op();
+      ::QueryPerformanceCounter(&now);
+      const double ns = double(now.QuadPart - start.QuadPart) * 1e9 / double(freq.QuadPart);
+      perOp.push_back(ns / batch);
+      spent += ns / 1e6;
+      iterations += batch;
+      if (perOp.size() >= 1000) break;
+    }
+    std::sort(perOp.begin(), perOp.end());
+    Result& r = Results[name];
+    r.iterations = iterations;
+    r.medianNs = perOp[perOp.size() / 2];
+    Order.push_back(name);
+    std::printf("%-44s %10ld iterations %14.1f ns/op\n", name.c_str(), r.iterations, r.medianNs);
+    std::fflush(stdout);
+    return r;
+  }
+
+  // Prints a / b against its target; answers whether the target is met.
+  bool Ratio(const std::string& a, const std::string& b, double target) {
+    const double ratio = Results[a].medianNs / Results[b].medianNs;
+    const bool met = ratio <= target;
+    std::printf("ratio %-40s / %-40s %6.2f (target <= %.2f) %s\n", a.c_str(), b.c_str(), ratio,
+                target, met ? "met" : "MISSED");
+    std::fflush(stdout);
+    Met = Met && met;
+    return met;
+  }
+
+  bool AllMet() const { return Met; }
+
+ private:
+  std::map<std::string, Result> Results;
+  std::vector<std::string> Order;
+  bool Met = true;
+};
