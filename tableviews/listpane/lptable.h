@@ -7,7 +7,7 @@
 #include "a_vector.h"
 #include "listpane_api.h"
 
-#if defined(_WIN32) && defined(listpane_EXPORTS)
+#if defined(_WIN32) && (defined(listpane_EXPORTS) || defined(easygrid_EXPORTS))
 // The library exports the vector's table and type; users instantiate its inline members.
 extern template class __declspec(dllexport) ATVector<AString>;
 #endif
