@@ -18,6 +18,13 @@ const TColor kOutlineColor = TColor::Black;
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+LOGFONTW VarPitchLogFont() {
+  LOGFONTW lf{};
+  ::GetObjectW(::GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+  lf.lfCharSet = RUSSIAN_CHARSET;
+  return lf;
+}
+
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(CHintbox, TWindow)
@@ -28,6 +35,12 @@ DEFINE_RESPONSE_TABLE1(CHintbox, TWindow)
   EV_WM_KILLFOCUS,
   EV_WM_CLOSE,
 END_RESPONSE_TABLE;
+
+TFont& CHintbox::GetFont() {
+  static const LOGFONTW logFont = VarPitchLogFont();
+  static TFont font(&logFont);
+  return font;
+}
 
 CHintbox::CHintbox(const char* text, int flags, CHintbox** owner)
     : TWindow(static_cast<TWindow*>(nullptr), static_cast<const char*>(nullptr)), Flags(uint16_t(flags)), Owner(owner) {
@@ -158,7 +171,7 @@ void CHintbox::PreDraw() {
   p.y += cw / 2 + cw / 6;
 
   TScreenDC dc;
-  dc.SelectStockObject(ANSI_VAR_FONT);
+  dc.SelectObject(GetFont());
   TSize whole = dc.GetTextExtent(Text);
   TextWidth = (Flags & HB_NOWRAP) ? whole.cx : kWrapWidth;
   TPoint measured = PrintText(dc, 0);
@@ -202,7 +215,7 @@ void CHintbox::Draw(TDC& dc) {
   dc.RestorePen();
   dc.RestoreBrush();
 
-  dc.SelectStockObject(ANSI_VAR_FONT);
+  dc.SelectObject(GetFont());
   int mode = dc.SetBkMode(TRANSPARENT);
   PrintText(dc, 1);
   dc.SetBkMode(mode);

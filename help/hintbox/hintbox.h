@@ -62,6 +62,10 @@ class HINTBOX_API CHintbox : public TWindow {
   bool IsClosing() const { return Closing; }
   int GetTicks() const { return Ticks; }
 
+  // The balloons' font: the system's variable-pitch stock font, in its Cyrillic set so
+  // that 1251 texts show whatever the system's code page.
+  static TFont& GetFont();
+
   static CHintbox* prev_hintbox;  // the current balloon, or 0
   static int32_t Instances;       // balloons alive
   // The system tick count when the last shown balloon was destroyed; 0 after one that

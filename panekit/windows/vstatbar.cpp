@@ -11,6 +11,7 @@ constexpr int kStringSize = 80;  // at most 79 characters of a string resource
 TFont* StockVarFont() {
   LOGFONTW lf{};
   ::GetObjectW(::GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+  lf.lfCharSet = RUSSIAN_CHARSET;  // 1251 texts show whatever the system's code page
   return new TFont(&lf);
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 TSize Extent(const std::string& text) {
   TScreenDC dc;
-  dc.SelectStockObject(ANSI_VAR_FONT);
+  dc.SelectObject(CHintbox::GetFont());
   return dc.GetTextExtent(text.c_str(), int(text.size()));
 }
 
