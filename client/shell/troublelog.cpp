@@ -1,0 +1,25 @@
+#include "troublelog.h"
+
+#include <cstdio>
+
+#include "shellsys.h"
+
+std::string FaultText(const char* message, int line, const char* module) {
+  char text[kFaultTextChars + 1];
+  std::snprintf(text, sizeof text, "%s\t\n\nCode: %s \\ %d", message ? message : "",
+                module ? module : "", line);
+  return text;
+}
+
+bool WriteTroubleLog(const char* path, const char* text) {
+  std::FILE* file = shellsys::Open(path, "ab");
+  if (!file) return false;
+  std::string block;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    if (*c == '\n') block += '\r';
+    block += *c;
+  }
+  block += "\r\n\r\n- - - - - - - - - - - - - -\r\n\r\n";
+  bool written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
+  return std::fclose(file) == 0 && written;
+}
