@@ -1,5 +1,6 @@
 #include "troublelog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "shellsys.h"
@@ -15,7 +16,9 @@ bool WriteTroubleLog(const char* path, const char* text) {
   std::FILE* file = shellsys::Open(path, "ab");
   if (!file) return false;
   std::string block;
-  for (const char* c = text ? text : ""; *c; ++c) {
+  std::string fault(text ? text : "");
+  fault.resize(std::min(fault.size(), size_t(kFaultTextChars)));
+  for (const char* c = fault.c_str(); *c; ++c) {
     if (*c == '\n') block += '\r';
     block += *c;
   }

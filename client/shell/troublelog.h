@@ -21,6 +21,6 @@ inline constexpr char kErrorMessage[] =
 
 // The fault text with "\n" line breaks, cut to 255 characters.
 std::string FaultText(const char* message, int line, const char* module);
-// Appends one block with the text (its "\n" written as CR LF) to the file, made when
+// Appends one block with the text (cut to 255 characters, its "\n" written as CR LF) to the file, made when
 // missing; false, writing nothing more, when the file cannot be opened.
 bool WriteTroubleLog(const char* path, const char* text);

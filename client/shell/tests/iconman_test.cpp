@@ -105,6 +105,25 @@ TEST_F(IconManTest, CursorSwitchesAnswerThePreviousCursor) {
   EXPECT_EQ(IconMan->SetCursor(0x7F00), IconMan->GetCursor(3461));
 }
 
+TEST(IconManDamaged, ADamagedPictureIsAMissingOne) {
+  IconMan = new CIconMan("kdres_damaged.dll");
+  std::vector<std::string> texts;
+  boxtest::OnBox([&texts](HWND box) {
+    texts.push_back(win::GetText(GetDlgItem(box, 0xFFFF)));
+    boxtest::Click(box, IDOK);
+    return false;
+  });
+  EXPECT_EQ(IconMan->GetIcon(3610), nullptr);  // its picture is no picture
+  EXPECT_EQ(IconMan->GetIcon(3611), nullptr);  // its picture is missing
+  EXPECT_EQ(IconMan->GetCursor(3460), nullptr);
+  boxtest::Pending() = [](HWND) { return true; };
+  EXPECT_EQ(texts, (std::vector<std::string>{"Error loading icon, res Id: 3610",
+                                             "Error loading icon, res Id: 3611",
+                                             "Error loading cursor, res Id: 3460"}));
+  delete IconMan;
+  IconMan = nullptr;
+}
+
 TEST(IconManExit, WithoutTheLibraryTheProgramEnds) {
   EXPECT_EXIT(
       {

@@ -61,7 +61,8 @@ TEST_F(EditTest, NumberStepsAndNormalizes) {
     const char* shown;
   } cases[] = {{"-5", SB_LINEUP, "-4"},   {"-5", SB_LINEDOWN, "-5"}, {"abc", SB_LINEUP, "1"},
                {"32767", SB_LINEUP, "32767"}, {"0", SB_LINEDOWN, "0"}, {"12xyz", SB_LINEDOWN, "11"},
-               {"99999999", SB_LINEUP, "32767"}, {"7", SB_THUMBTRACK, "7"}};
+               {"99999999", SB_LINEUP, "32767"}, {"7", SB_THUMBTRACK, "7"},
+               {"123456789012345", SB_LINEUP, "32767"}};
   for (const auto& c : cases) {
     Type(n, c.typed);
     Scroll(n, c.code);
@@ -69,6 +70,10 @@ TEST_F(EditTest, NumberStepsAndNormalizes) {
   }
   Type(n, "abc");
   EXPECT_EQ(n->GetValue(), 0);
+  Type(n, (std::string(10, ' ') + "42").c_str());  // past the 11 characters read
+  EXPECT_EQ(n->GetValue(), 4);
+  Type(n, (std::string(5000, '9')).c_str());
+  EXPECT_EQ(n->GetValue(), 32767);
   Type(n, "-5");
   SetFocus(*n);
   SetFocus(*dialog->Other);  // leaving the field

@@ -44,6 +44,15 @@ TEST(TroubleLog, FaultTextIsCutTo255) {
             std::string(kErrorMessage) + "\t\n\nCode: DBMAN.CPP \\ 7");
 }
 
+TEST(TroubleLog, ALongTextIsCutInItsBlock) {
+  const char path[] = "troublelog_long.log";
+  shellsys::Remove(path);
+  std::string text(1000, 't');
+  ASSERT_TRUE(WriteTroubleLog(path, text.c_str()));
+  EXPECT_EQ(ReadAll(path), std::string(255, 't') + "\r\n\r\n- - - - - - - - - - - - - -\r\n\r\n");
+  shellsys::Remove(path);
+}
+
 TEST(TroubleLog, AnUnopenableLogWritesNothing) {
   EXPECT_FALSE(WriteTroubleLog("no_such_folder\\TROUBLE.LOG", "text"));
   EXPECT_FALSE(shellsys::Exists("no_such_folder"));
