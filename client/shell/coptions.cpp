@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "kdini.h"
 #include "notekit.h"

@@ -1,5 +1,7 @@
 #include "statbar.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 

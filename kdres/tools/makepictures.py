@@ -168,16 +168,17 @@ def mark(kind):
 
 
 def pointer(extra):
+    """The arrow pointer, hot spot at its tip (0, 0), with the drag sign beside it."""
     c = canvas()
-    for y in range(16):
-        for x in range(y // 1 + 1):
-            if x <= y and x < 11:
-                c[y][x] = WHITE
-    for y in range(16):
-        if y < 11:
-            c[y][0] = BLACK
-            c[y][y] = BLACK
-    rect(c, 0, 11, 10, 11, BLACK)
+    for y in range(12):
+        rect(c, 0, y, y, y, WHITE)
+        c[y][0] = BLACK
+        c[y][y] = BLACK
+    rect(c, 0, 11, 11, 11, BLACK)
+    rect(c, 4, 11, 6, 17, WHITE)  # the tail
+    rect(c, 3, 11, 3, 17, BLACK)
+    rect(c, 7, 11, 7, 17, BLACK)
+    rect(c, 3, 18, 7, 18, BLACK)
     extra(c)
     return c
 
