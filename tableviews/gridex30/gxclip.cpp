@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 #include <memory>
 #include <string>
 
@@ -46,7 +45,9 @@ bool IsBlockFileName(const std::wstring& name) {
   const size_t dot = name.find(L'.');
   if (dot < 1 || dot > 4 || ::CompareStringOrdinal(name.c_str() + dot, -1, L".tmp", -1, TRUE) != CSTR_EQUAL)
     return false;
-  return std::all_of(name.begin(), name.begin() + dot, [](wchar_t c) { return iswxdigit(c) != 0; });
+  return std::all_of(name.begin(), name.begin() + dot, [](wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+  });
 }
 
 // A regular file directly in the folder of copied blocks, named as a copy names it.

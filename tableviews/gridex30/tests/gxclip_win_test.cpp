@@ -254,6 +254,7 @@ TEST_F(GridClip, BlocksThatNameAnythingButASoundBlockFilePasteNothing) {
     damaged << std::string("\x08\0\0\0\xFF\xFF\xFF\xFF\x02\0\x02\0\x01\0\x01\0\xFF\xFF\xFF\xFF", 20);
   }
   fs::copy_file(win::Wide(good), win::Wide(folder + "\\copy.dat"), fs::copy_options::overwrite_existing);
+  fs::copy_file(win::Wide(good), win::Wide(folder + "\\g1.tmp"), fs::copy_options::overwrite_existing);
   // A sound block that no grid owns: the grid's own goes once the clipboard lets go of it.
   const std::string sound = folder + "\\beef.tmp";
   fs::copy_file(win::Wide(good), win::Wide(sound), fs::copy_options::overwrite_existing);
@@ -265,6 +266,7 @@ TEST_F(GridClip, BlocksThatNameAnythingButASoundBlockFilePasteNothing) {
       {"a folder", folder + "\\abc.tmp"},
       {"a damaged file", folder + "\\ab1.tmp"},
       {"another name", folder + "\\copy.dat"},
+      {"not hex digits", folder + "\\g1.tmp"},
       {"up and back", folder + "\\..\\gridex30\\beef.tmp"},
       {"no end within the block", good + std::string(144, 'x')},
       {"missing", folder + "\\fffe.tmp"},
@@ -285,6 +287,7 @@ TEST_F(GridClip, BlocksThatNameAnythingButASoundBlockFilePasteNothing) {
   fs::remove(win::Wide(folder + "\\abc.tmp"));
   fs::remove(win::Wide(folder + "\\ab1.tmp"));
   fs::remove(win::Wide(folder + "\\copy.dat"));
+  fs::remove(win::Wide(folder + "\\g1.tmp"));
   fs::remove(win::Wide(sound));
 }
 
