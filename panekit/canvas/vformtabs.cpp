@@ -2,13 +2,20 @@
 // and property views. Geometry is worked out in 32 bits and kept in 16, clamped.
 #include <algorithm>
 #include <climits>
+#include <memory>
 
+#include "panefont.h"
 #include "vbaseformview.h"
 #include "vformwindow.h"
 
 namespace {
 
 int16_t Clamp16(long long v) { return int16_t(std::clamp<long long>(v, INT16_MIN, INT16_MAX)); }
+
+const TFont& TabFont() {
+  static const std::unique_ptr<TFont> font(pk::NewVarFont());
+  return *font;
+}
 
 }  // namespace
 
@@ -32,7 +39,7 @@ void VPagedFormView::InitTabs(TDC& dc) {
   if (!Canvas) return;
   VFormInfo* form = Canvas->Form;
   Tabs.assign(form->PageCount(), VTabRect{0, 0, 0, 0});
-  dc.SelectStockObject(ANSI_VAR_FONT);
+  dc.SelectObject(TabFont());
   const TRect client = HWindow ? GetClientRect() : TRect(0, 0, Attr.W, Attr.H);
   const long long paperW = Canvas->GetPaperW(), paperH = Canvas->GetPaperH();
   const long long x = Traits.CentreX ? std::max<long long>(1, (client.Width() - paperW) / 2) : Margin;
@@ -60,7 +67,7 @@ void VPagedFormView::DrawTabs(TDC& dc) {
   Paper.Draw(dc, nullptr);
   VFormInfo* form = Canvas->Form;
   if (form->PageCount() <= 1 || int(Tabs.size()) != form->PageCount()) return;
-  dc.SelectStockObject(ANSI_VAR_FONT);
+  dc.SelectObject(TabFont());
   dc.SetBkMode(TRANSPARENT);
   for (int i = 0; i < int(Tabs.size()); ++i)
     if (i != form->CurrentPage) DrawTab(dc, i, 0);
