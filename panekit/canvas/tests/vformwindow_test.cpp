@@ -214,3 +214,38 @@ TEST_F(CanvasTest, SetupSetsTheCaptionAndTakesTheFirstSnapshotOutsideDocuments) 
   TestView* docView = MakeView(kViewDocument, document);
   EXPECT_EQ(docView->Caption, "");
 }
+
+TEST_F(CanvasTest, CopiedCanvasAndTheFormsPropertyForm) {
+  VFormInfo* form = Form(2);
+  form->Name = "Original";
+  form->Description = "about";
+  form->Flags |= kFormQuery;
+  form->AddElem(Edit("first", 10, 10, 50, 20));
+  form->Page(1)->Elements.Add(Edit("second", 10, 10, 50, 20));
+  TestView* view = MakeView(kViewDesigner, form);
+  VFormWindow copy(*view->Canvas, 0, 3, 1);
+  EXPECT_NE(copy.Form, form);
+  EXPECT_EQ(copy.Form->Name, "Original");
+  EXPECT_EQ(copy.View, view);
+  EXPECT_EQ(copy.Parent, view);
+
+  // System form 0 with a field for each of the form's own ids.
+  VFormInfo system;
+  for (const char* id : {"4", "5", "33", "34", "35", "40", "100"}) system.AddElem(Edit(id, 0, 0, 10, 10));
+  auto* pack = new AMemPack;
+  system.Pack(pack);
+  Settings->GetFormStream(0);
+  Settings->SystemForms.Change(short(0), pack);
+  VFormInfo* props = view->Canvas->CreatePropInfo();
+  const auto text = [props](const char* id) {
+    return std::string(static_cast<VEditElemInfo*>(props->FindElem(id, 0))->Text.Val());
+  };
+  EXPECT_EQ(text("4"), "300");
+  EXPECT_EQ(text("5"), "200");
+  EXPECT_EQ(text("33"), "P0");
+  EXPECT_EQ(text("34"), "P0:\r\n   first\r\nP1:\r\n   second\r\n");
+  EXPECT_EQ(text("35"), "");
+  EXPECT_EQ(text("40"), "about");
+  EXPECT_EQ(text("100"), "Original");
+  delete props;
+}
