@@ -197,8 +197,8 @@ void VFormWindow::SetupFromInfo(int show) {
 
 void VFormWindow::LoadForm(VFormInfo* form) {
   if (!form) return;
+  KillAllChild();  // the windows first: they point at the old form's element data
   if (OwnsForm && form != Form) delete Form;
-  KillAllChild();
   Form = form;
   SetupFromInfo(0);
   SelectPage(Form->CurrentPage);
@@ -296,6 +296,13 @@ void VFormWindow::KillAllChild() {
     delete child;
   }
   SmartElem = nullptr;
+  // A selected or activated field went with its window.
+  ActiveElem = nullptr;
+  if (State == 1) State = 0;
+  if (SelectKind == 2) {
+    SelectKind = 0;
+    Selected = nullptr;
+  }
 }
 
 void VFormWindow::EnableAllElem(int enable) {

@@ -249,3 +249,30 @@ TEST_F(CanvasTest, CopiedCanvasAndTheFormsPropertyForm) {
   EXPECT_EQ(text("100"), "Original");
   delete props;
 }
+
+TEST_F(CanvasTest, AnActivatedFieldIsForgottenWithItsWindow) {
+  VFormInfo* form = Form(1);
+  form->AddElem(Edit("a", 10, 10, 50, 20));
+  TestView* view = MakeView(kViewDesigner, form);
+  VFormWindow* canvas = view->Canvas;
+  VDocElem* field = canvas->FindElem("a");
+  canvas->ActivateElem(field, 1);
+  EXPECT_EQ(canvas->State, 1);
+  EXPECT_TRUE(field->GetWindowPtr()->IsWindowEnabled());
+  canvas->SelectKind = 2;
+  canvas->Selected = field;
+  VFormInfo* next = Form(1);
+  next->AddElem(Edit("b", 10, 10, 50, 20));
+  canvas->LoadForm(next);
+  EXPECT_EQ(canvas->State, 0);
+  EXPECT_EQ(canvas->ActiveElem, nullptr);
+  EXPECT_EQ(canvas->Selected, nullptr);
+  EXPECT_FALSE(WindowOf(canvas, "b")->IsWindowEnabled());
+  // Deactivating on a page change disables the field again and selects it.
+  VDocElem* b = canvas->FindElem("b");
+  canvas->ActivateElem(b, 1);
+  canvas->ActivateElem(b, 0);
+  EXPECT_EQ(canvas->State, 0);
+  EXPECT_EQ(canvas->Selected, b);
+  EXPECT_FALSE(b->GetWindowPtr()->IsWindowEnabled());
+}
