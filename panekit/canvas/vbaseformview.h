@@ -94,6 +94,8 @@ class PANEKIT_API VPagedFormView : public VBaseFormView {
   void Paint(TDC& dc, bool erase, TRect& rect) override;
   void EvLButtonDown(uint modKeys, TPoint& point);
   void EvSize(uint sizeType, TSize& size);
+  // The focus goes on to the canvas.
+  void EvSetFocus(HWND lostFocus);
   // The scroll ranges for the paper at the form position, each at least 0.
   void SetScrollRanges();
 

@@ -22,6 +22,7 @@ const TFont& TabFont() {
 DEFINE_RESPONSE_TABLE1(VPagedFormView, TWindow)
   EV_WM_LBUTTONDOWN,
   EV_WM_SIZE,
+  EV_WM_SETFOCUS,
 END_RESPONSE_TABLE;
 
 VPagedFormView::VPagedFormView(TWindow* parent, const VViewTraits& traits)
@@ -137,6 +138,11 @@ void VPagedFormView::EvLButtonDown(uint modKeys, TPoint& point) {
     TClientDC dc(*this);
     DrawTabs(dc);
   }
+}
+
+void VPagedFormView::EvSetFocus(HWND lostFocus) {
+  if (Canvas && Canvas->HWindow) Canvas->SetFocus();
+  else TWindow::EvSetFocus(lostFocus);
 }
 
 void VPagedFormView::SetScrollRanges() {

@@ -116,3 +116,14 @@ TEST_F(ViewTest, ResizeGivesTheViewThePaperWidthAndMargins) {
   view->Canvas->Resize();
   EXPECT_EQ(view->Canvas->GetClientRect().Width(), 350);
 }
+
+TEST_F(ViewTest, FocusGoesToTheCanvasAndUwmTabToTheFirstField) {
+  VFormInfo* form = Form(1);
+  form->AddElem(Edit("first", 10, 10, 40, 20));
+  form->AddElem(Edit("second", 10, 40, 40, 20));
+  TestView* view = MakeView(kViewBase, form);
+  view->SetFocus();
+  EXPECT_EQ(TWindow::GetFocus(), view->Canvas->HWindow);
+  view->Canvas->SendMessage(UWM_TAB);
+  EXPECT_EQ(TWindow::GetFocus(), WindowOf(view->Canvas, "first")->HWindow);
+}
