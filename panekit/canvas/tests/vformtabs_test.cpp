@@ -1,5 +1,6 @@
 // Form views: paper placement, the tab table, tab clicks that switch pages, scrolling.
 #include "canvas_fixture.h"
+#include "dm_test_canvas.h"
 
 class ViewTest : public CanvasTest {};
 
@@ -126,4 +127,30 @@ TEST_F(ViewTest, FocusGoesToTheCanvasAndUwmTabToTheFirstField) {
   EXPECT_EQ(TWindow::GetFocus(), view->Canvas->HWindow);
   view->Canvas->SendMessage(UWM_TAB);
   EXPECT_EQ(TWindow::GetFocus(), WindowOf(view->Canvas, "first")->HWindow);
+}
+
+TEST_F(ViewTest, TheSelectedTabIsLargerAndDrawnOverItsNeighbours) {
+  VFormInfo* form = Form(2);
+  form->Page(0)->Color = kFillColour;
+  form->Page(1)->Color = RGB(255, 255, 0);
+  TestView* view = MakeView(kViewDocument, form);
+  const VTabRect first = view->Tabs[0], second = view->Tabs[1];
+  Canvas c(view->GetClientRect().Width(), view->GetClientRect().Height());
+  view->DrawTabs(c.dc());
+  const int mid0 = (first.left + first.right) / 2, mid1 = (second.left + second.right) / 2;
+  const int midY = (first.top + first.bottom) / 2;
+  EXPECT_EQ(::GetPixel(c.dc(), mid0, first.top - 3), RGB(0, 0, 0));  // raised by 3
+  EXPECT_EQ(::GetPixel(c.dc(), mid1, second.top), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(c.dc(), mid1, second.top - 3), kBack);
+  EXPECT_EQ(::GetPixel(c.dc(), first.left - 3, midY), RGB(0, 0, 0));  // 3 wider on the left
+  EXPECT_EQ(::GetPixel(c.dc(), first.right + 3, midY), RGB(0, 0, 0));
+  // Over the neighbour's left side: the selected tab's own colour.
+  EXPECT_EQ(::GetPixel(c.dc(), second.left, midY), kFillColour);
+  EXPECT_EQ(::GetPixel(c.dc(), second.right - 4, second.top + 3), RGB(255, 255, 0));
+  // A single page draws the paper frame only.
+  TestView* single = MakeView(kViewDocument, Form(1));
+  Canvas one(single->GetClientRect().Width(), single->GetClientRect().Height());
+  single->DrawTabs(one.dc());
+  EXPECT_EQ(::GetPixel(one.dc(), single->FormPos.x - 1, single->FormPos.y + 50), RGB(0, 0, 0));
+  EXPECT_EQ(::GetPixel(one.dc(), single->FormPos.x + 5, single->FormPos.y - 10), kBack);
 }
