@@ -1,6 +1,7 @@
 // The status bar and its four panes.
 #include <cstdio>
 
+#include "panefont.h"
 #include "panehandles.h"
 #include "vbars.h"
 
@@ -8,16 +9,9 @@ namespace {
 
 constexpr int kStringSize = 80;  // at most 79 characters of a string resource
 
-TFont* StockVarFont() {
-  LOGFONTW lf{};
-  ::GetObjectW(::GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
-  lf.lfCharSet = RUSSIAN_CHARSET;  // 1251 texts show whatever the system's code page
-  return new TFont(&lf);
-}
-
 }  // namespace
 
-VStatBar::VStatBar() : TGadgetWindow(nullptr, Horizontal, StockVarFont()) {
+VStatBar::VStatBar() : TGadgetWindow(nullptr, Horizontal, pk::NewVarFont()) {
   const int widths[PaneCount] = {::GetSystemMetrics(SM_CXFULLSCREEN) - 270, 140, 60, 60};
   const int ids[PaneCount] = {0, 1, 0, 0};
   for (int i = 0; i < PaneCount; ++i) {
@@ -63,4 +57,11 @@ void VStatBar::SetMousePos(TRect rect) {
   std::snprintf(text, sizeof text, "x:%d, y:%d, w:%d, h:%d", int(rect.left), int(rect.top),
                 int(rect.Width()), int(rect.Height()));
   Panes[PanePosition]->SetText(text);
+}
+
+TFont* pk::NewVarFont() {
+  LOGFONTW lf{};
+  ::GetObjectW(::GetStockObject(ANSI_VAR_FONT), sizeof lf, &lf);
+  lf.lfCharSet = RUSSIAN_CHARSET;
+  return new TFont(&lf);
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 namespace {
 
 TEST(ResLibrary, DesignerPatternBitmap) {
@@ -63,6 +65,65 @@ TEST(ResLibrary, LinkedFileIcons) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     DestroyIcon(icon);
+  }
+  FreeLibrary(res);
+}
+
+}  // namespace
+
+namespace {
+
+// The designer's cursors: every id loads as a 32 x 32 cursor whose hot spot lies on it.
+TEST(ResLibrary, DesignerCursors) {
+  HMODULE res = LoadLibraryExW(L"res.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(res, nullptr);
+  for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 21, 22, 23, 24, 25, 26}) {
+    HCURSOR cursor = static_cast<HCURSOR>(LoadImageW(res, MAKEINTRESOURCEW(id), IMAGE_CURSOR, 0, 0, 0));
+    ASSERT_NE(cursor, nullptr) << id;
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(cursor, &info)) << id;
+    EXPECT_FALSE(info.fIcon) << id;
+    EXPECT_LT(info.xHotspot, 32u) << id;
+    EXPECT_LT(info.yHotspot, 32u) << id;
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    DestroyCursor(cursor);
+  }
+  EXPECT_EQ(LoadImageW(res, MAKEINTRESOURCEW(16), IMAGE_CURSOR, 0, 0, 0), nullptr);
+  FreeLibrary(res);
+}
+
+// The copy stamps in pairs of mask and picture: the picture is black wherever the mask
+// lets the page through (white), so the stamp draws with transparent parts.
+TEST(ResLibrary, CopyStampsPairMaskAndPicture) {
+  HMODULE res = LoadLibraryExW(L"res.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(res, nullptr);
+  for (const auto& pair : {std::pair{2, 3}, std::pair{120, 121}}) {
+    HBITMAP mask = LoadBitmapW(res, MAKEINTRESOURCEW(pair.first));
+    HBITMAP image = LoadBitmapW(res, MAKEINTRESOURCEW(pair.second));
+    ASSERT_NE(mask, nullptr) << pair.first;
+    ASSERT_NE(image, nullptr) << pair.second;
+    HDC maskDc = CreateCompatibleDC(nullptr), imageDc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldMask = SelectObject(maskDc, mask), oldImage = SelectObject(imageDc, image);
+    int stamp = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const COLORREF m = GetPixel(maskDc, x, y), i = GetPixel(imageDc, x, y);
+        ASSERT_TRUE(m == RGB(0, 0, 0) || m == RGB(255, 255, 255)) << x << "," << y;
+        if (m == RGB(255, 255, 255)) {
+          ASSERT_EQ(i, RGB(0, 0, 0)) << x << "," << y;
+        } else {
+          ++stamp;
+          EXPECT_NE(i, RGB(0, 0, 0)) << x << "," << y;
+        }
+      }
+    EXPECT_GT(stamp, 300) << pair.first;
+    SelectObject(maskDc, oldMask);
+    SelectObject(imageDc, oldImage);
+    DeleteDC(maskDc);
+    DeleteDC(imageDc);
+    DeleteObject(mask);
+    DeleteObject(image);
   }
   FreeLibrary(res);
 }

@@ -1,0 +1,157 @@
+#pragma once
+// The form canvas: the child window that shows one page of one form with a field window
+// per field and paints the page's background, decorations and marks itself. It asks the
+// view that hosts it for its kind and behaves accordingly. It owns the field windows of
+// its page, the drawing tool and the undo snapshots, and its form only when told so.
+#include <cstdint>
+
+#include "a_pack.h"
+#include "a_vector.h"
+#include "owl.h"
+#include "panekit_api.h"
+#include "vform.h"
+
+class VBaseFormView;
+class VDecoration;
+class VDocElem;
+class VDrawTool;
+class VTextDecoration;
+class VFormWindow;
+
+// Canvas messages of these windows.
+inline constexpr uint UWM_TAB = 0x490;
+inline constexpr uint UWM_SMARTEDITORCLOSE = 0x496;
+
+// Makes the field window object of one kind under the canvas; registered per kind.
+typedef VDocElem* (*VElemMaker)(VFormWindow* canvas, VDocElemInfo* info);
+
+class PANEKIT_API VFormWindow : public TWindow {
+ public:
+  // The integer after the view is not read. placement: 1 centred in the parent, 2 low in
+  // it, 3 where the view says; ownsForm: the canvas deletes its form.
+  VFormWindow(TWindow* view, int unused, int placement, int ownsForm);
+  // On a copy of the other canvas's form, under the same view and parent.
+  VFormWindow(VFormWindow& other, int unused, int placement, int ownsForm);
+  // On `form`; a null form gives a new empty one.
+  VFormWindow(TWindow* view, VFormInfo* form, int unused, int placement, int ownsForm);
+  ~VFormWindow() override;
+
+  bool CanClose() override;
+  void Paint(TDC& dc, bool erase, TRect& rect) override;
+  void SetupWindow() override;
+
+  // ---- Form and pages ----
+  void SetupFromInfo(int show);
+  using TWindow::SetWindowPos;
+  // Replaces the form. The old one is deleted only when the canvas owns its form.
+  void LoadForm(VFormInfo* form);
+  // Nothing for a page outside the form.
+  void SelectPage(int page);
+  void FreePage(int page);
+  int GetPaperW() const;  // the current page's size, at least 0
+  int GetPaperH() const;
+  TColor GetBackColor() const;
+  // The field window object of `info` (its window not yet made), or null for an unknown
+  // kind; in a document the user may not fill, it is read-only.
+  VDocElem* CreateNewElem(VDocElemInfo* info);
+  // The same under the smart editor: null for a single-line edit field, painted by the
+  // canvas until it is used.
+  VDocElem* CreateNewEditElem(VDocElemInfo* info);
+  static void SetElemMaker(int kind, VElemMaker maker);
+  void KillAllChild();
+  // The field whose frame was r grew by dy: what lies wholly below it moves with it.
+  void EditorFlowResize(TRect r, int dy, TSize size);
+  void EnableAllElem(int enable);
+  VDocElem* FindElem(const char* name);
+  VDocElem* FindElem(VElemReference& ref);
+  // A single-line edit field without a window gets one on demand.
+  VDocElem* FindElem(VDocElemInfo* info);
+  VDocElem* GetElemForInfo(VDocElemInfo* info) { return FindElem(info); }
+  int SearchElemPage(const char* name);
+  void SelectElem(const char* name);
+  void ClearModify();
+  void PreSave();
+  void PreDelete();
+  void FinishForm();
+  void StartEditMacro();
+  void EndEditMacro();
+  int SetPropeties(TWindow*) { return 0; }
+  int Action(int value, VFormWindow*) { return value; }
+  int ViewKind() const;
+
+  // ---- Selection and the designer's field activation ----
+  static TRect GetElemRect(VDocElemInfo* info);
+  static TRect GetElemFrameRect(VDocElemInfo* info);
+  void ActivateElem(VDocElem* field, int on);
+  // Writes an on-demand edit field back and removes its window.
+  void DeactivateElem(VDocElem* field);
+  void InitDrawTool(VDrawTool* tool);
+
+  // ---- Painting: each step may be called alone on any context ----
+  void PaintGrid(TDC& dc, TRect& rect);
+  void PaintDecoration(TDC& dc, TRect& rect);
+  void PaintFieldLight(TDC& dc, TRect& rect);
+  void PaintFieldFrames(TDC& dc, TRect& rect);
+  void PaintStamp(TDC& dc, TRect& rect);
+
+  // ---- Undo snapshots ----
+  void AddUndo();
+  // Load the snapshot before or after the current one; 0 when there is none.
+  int UndoLoad();
+  int RedoLoad();
+
+  // ---- Geometry ----
+  void Resize();
+  void InvalidateRect(const TRect& rect, int erase);
+  // ---- Form events; they run only outside the designer and for documents that are no
+  // copies ----
+  long PlayEvent(int id, VRTType* a1 = nullptr, VRTType* a2 = nullptr, VRTType* a3 = nullptr,
+                 VRTType* a4 = nullptr, VRTType* unused = nullptr);
+  // ---- The designer's property sheet, reached only while one exists ----
+  VFormInfo* CreatePropInfo();
+  void SetPropSht(VFormInfo* propForm);
+
+  VBaseFormView* View;
+  TBrush* BkBrush;  // owned
+  VFormInfo* Form;
+  int16_t ToolMode;
+  VDrawTool* DrawTool;  // owned
+  int16_t DragWord;
+  int16_t KeyMovePending;
+  int16_t Placement;
+  int16_t SelectKind;   // 0 nothing, 1 a decoration, 2 a field, 3 several objects
+  void* Selected;
+  ATVector<AMemPack> Undo;  // owning
+  int16_t UndoPos;
+  int16_t State;        // 0 normal, 1 a field activated in the designer, 2 description mode
+  VDocElem* ActiveElem;
+  int16_t MousePressed;
+  void* HelpTarget;
+  int16_t Modified;
+  int16_t PasteOffset[3];
+  TWindow* TextEditor;
+  VTextDecoration* EditedDecor;
+  void* EditorExtra;
+  int16_t TimerSet;
+  int16_t OwnsForm;
+  VDocElem* SmartElem;
+  float Zoom;
+
+ protected:
+  LRESULT UwmTab(WPARAM, LPARAM);
+  LRESULT UwmSmartEditorClose(WPARAM, LPARAM);
+
+ private:
+  void Construct(VBaseFormView* view, VFormInfo* form, int placement, int ownsForm);
+  void RebuildBrush();
+  // Makes the window of a new field object by the visible-access and pseudo-disable rules;
+  // false (the object deleted) when it gets none.
+  bool CreateElemWindow(VDocElem* field, bool designer);
+  bool MayFill(VDocElemInfo* info) const;
+  void ShowUndoPosition() const;
+  int LoadSnapshot();
+  DECLARE_RESPONSE_TABLE(VFormWindow);
+};
+
+// Whether the current user may see a field: an empty visible-access list lets everybody.
+PANEKIT_API bool VMaySee(VDocElemInfo* info);
