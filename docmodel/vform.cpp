@@ -121,9 +121,17 @@ VFormInfo::VFormInfo(VFormInfo& other)
       ElemCounter(-1) {
   classId = kIdFormInfo;
   std::memcpy(ReservedBlock, other.ReservedBlock, sizeof ReservedBlock);
-  // Pages are copied with their size, colour and name; what lies on them stays with the
-  // original.
-  for (int i = 0; i < other.PageCount(); ++i) Pages.Add(new VFormPage(*other.Page(i)));
+  // Each page is copied with its fields and decorations, read back from the page's stream, so
+  // the copy shares no object with the original.
+  for (int i = 0; i < other.PageCount(); ++i) {
+    VFormPage& source = *other.Page(i);
+    AMemPack stream;
+    source.Pack(&stream);
+    stream.ResetRead();
+    auto* page = new VFormPage(source);
+    page->UnPack(&stream);
+    Pages.Add(page);
+  }
   Repair();
   ++Instances;
 }

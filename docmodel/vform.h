@@ -42,8 +42,8 @@ class DOCMODEL_API VFormInfo : public AObject {
   // A new form: one page, a new identifier from the settings record, the current user
   // as creator.
   VFormInfo();
-  // Takes names, texts, version, current page, flags, state and copies of the pages;
-  // starts with no document, route, address or scripts.
+  // Takes names, texts, version, current page, flags, state and copies of the pages with their
+  // fields and decorations; starts with no document, route, address or scripts.
   VFormInfo(VFormInfo& other);
   VFormInfo& operator=(const VFormInfo&) = delete;
   // Detaches the form from its document first.

@@ -428,7 +428,7 @@ TEST_F(FormTest, ScriptObjectsReachOnlyTheFieldTheyName) {
   EXPECT_EQ(form.SetField(nullptr, seven), 0);
 }
 
-TEST_F(FormTest, ACopyHasItsOwnPagesAndNoDocument) {
+TEST_F(FormTest, ACopyHasItsOwnPagesFieldsAndDecorationsAndNoDocument) {
   static int detached = 0;
   static VFormInfo* detachedForm = nullptr;
   VFormInfo::DetachDocument = [](VDocInfo*, VFormInfo* form) {
@@ -439,7 +439,8 @@ TEST_F(FormTest, ACopyHasItsOwnPagesAndNoDocument) {
   original->Name = "orig";
   original->AddNewPage();
   original->CurrentPage = 1;
-  original->AddElem(Field("f"));
+  original->AddElem(Field("f", 5, 6, 70, 20));
+  original->AddDecor(new VFrameDecoration(10, 20, 100, 50, kFrameShadow, 2, 0x00FF00));
   original->Page(1)->Name = "second";
   original->State = 0x4000;
   original->Route.Add(new VRoutePoint("f"));
@@ -456,6 +457,16 @@ TEST_F(FormTest, ACopyHasItsOwnPagesAndNoDocument) {
     EXPECT_NE(copy.Page(1), original->Page(1));
     EXPECT_EQ(copy.Page(1)->Name, "second");
     EXPECT_EQ(copy.Route.Count(), 0);
+    ASSERT_EQ(copy.Page(1)->ElemCount(), 1);
+    VDocElemInfo* field = copy.Page(1)->Elem(0);
+    EXPECT_NE(field, original->Page(1)->Elem(0));
+    EXPECT_EQ(field->Name, "f");
+    EXPECT_EQ(field->Attr.X, 5);
+    EXPECT_EQ(field->Attr.W, 70);
+    ASSERT_EQ(copy.Page(1)->DecorCount(), 1);
+    EXPECT_NE(copy.Page(1)->Decor(0), original->Page(1)->Decor(0));
+    EXPECT_EQ(copy.Page(1)->Decor(0)->GetKind(), kDecorFrame);
+    EXPECT_EQ(Packed(*copy.Page(1)), Packed(*original->Page(1)));
   }
   EXPECT_EQ(detached, 0);  // destroying the copy leaves the document alone
   EXPECT_EQ(original->FindElem("f", 0)->Name, "f");
@@ -481,11 +492,11 @@ TEST_F(FormTest, LiveCountsFollowFormsPagesAndFields) {
     VFormInfo copy(form);
     EXPECT_EQ(VFormInfo::Instances, forms + 2);
     EXPECT_EQ(VFormPage::Instances, pages + 4);
-    EXPECT_EQ(VDocElemInfo::Instances, fields + 3);
+    EXPECT_EQ(VDocElemInfo::Instances, fields + 6);
     // Reading replaces the default page of the reader.
     auto back = Read(Packed(form));
     EXPECT_EQ(VFormPage::Instances, pages + 6);
-    EXPECT_EQ(VDocElemInfo::Instances, fields + 6);
+    EXPECT_EQ(VDocElemInfo::Instances, fields + 9);
   }
   EXPECT_EQ(VFormInfo::Instances, forms);
   EXPECT_EQ(VFormPage::Instances, pages);
