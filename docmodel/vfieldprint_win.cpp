@@ -52,6 +52,20 @@ class PrintSetup {
   int saved_;
 };
 
+// The text's own lines, where no edit control can be made.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
 // The lines a hidden edit control of the field's style, size and font shows for the
 // text: a child of the client's main window, or a hidden top-level one without it.
 std::vector<std::string> EditLines(const VEditElemInfo& field, const std::string& text) {
@@ -62,8 +76,8 @@ std::vector<std::string> EditLines(const VEditElemInfo& field, const std::string
   HWND edit = ::CreateWindowExW(0, L"EDIT", L"", style, field.Attr.X, field.Attr.Y, field.Attr.W, field.Attr.H,
                                 parent, parent ? reinterpret_cast<HMENU>(kHiddenEditId) : nullptr,
                                 ::GetModuleHandleW(nullptr), nullptr);
+  if (!edit) return TextLines(text);
   std::vector<std::string> lines;
-  if (!edit) return lines;
   ::SendMessageW(edit, EM_LIMITTEXT, 0, 0);
   if (TFont* font = const_cast<VEditElemInfo&>(field).GetFont())
     ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetHandle()), FALSE);
