@@ -43,18 +43,35 @@ class ScriptFunctions : public ::testing::Test {
     return form.PlayEvent(nullptr, 5);
   }
 
-  // Finds the first top-level window of this process of the class (and title) and
-  // answers it with `answer`, within two seconds.
-  static std::thread Answer(const wchar_t* cls, const wchar_t* title, void (*answer)(HWND)) {
+  // Answers the first visible dialog of this process with `answer` once it has taken its
+  // initial state, within two seconds.
+  static std::thread Answer(void (*answer)(HWND)) {
     return std::thread([=] {
       for (int i = 0; i < 200; ++i) {
-        if (HWND window = ::FindWindowW(cls, title)) {
-          answer(window);
+        if (HWND dialog = OwnDialog()) {
+          ::Sleep(100);
+          answer(dialog);
           return;
         }
         ::Sleep(10);
       }
     });
+  }
+  static HWND OwnDialog() {
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM out) -> BOOL {
+          DWORD process = 0;
+          ::GetWindowThreadProcessId(window, &process);
+          wchar_t cls[16] = {};
+          ::GetClassNameW(window, cls, 16);
+          if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !::IsWindowVisible(window))
+            return TRUE;
+          *reinterpret_cast<HWND*>(out) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
   }
 
   ACapturePlatform quiet;
@@ -75,7 +92,7 @@ TEST_F(ScriptFunctions, OneProgressWindow) {
 }
 
 TEST_F(ScriptFunctions, InputLineAnswersTheTypedText) {
-  std::thread typist = Answer(L"#32770", nullptr, [](HWND dialog) {
+  std::thread typist = Answer([](HWND dialog) {
     HWND edit = ::FindWindowExW(dialog, nullptr, L"Edit", nullptr);
     ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
     ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
@@ -87,7 +104,7 @@ TEST_F(ScriptFunctions, InputLineAnswersTheTypedText) {
 }
 
 TEST_F(ScriptFunctions, FileChoiceCancelledAnswersEmpty) {
-  std::thread chooser = Answer(L"#32770", nullptr, [](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
+  std::thread chooser = Answer([](HWND dialog) { ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0); });
   const long answer = Run("If SelectFile() = \"\" Then DocumentCreated = 8");
   chooser.join();
   EXPECT_EQ(answer, 8);

@@ -272,6 +272,18 @@ TEST_F(FormScriptTest, ScriptsFillTablesListsAndValues) {
   EXPECT_EQ(static_cast<VEditElemInfo*>(form->FindElem("note", 0))->Text, "cell/cut");
 }
 
+TEST_F(FormScriptTest, MembersOfTheWindowLibraryEndTheRunNamingIt) {
+  form->AddElem(new VEditElemInfo(VPoint(0, 0), VPoint(10, 10)));
+  form->Page(0)->Elem(0)->Name = "note";
+  for (const char* call : {"x = GetCurrentPage()", "[note].Clear()"}) {
+    SCOPED_TRACE(call);
+    boxes.clear();
+    EXPECT_EQ(Created(std::string(call) + "\r\nDocumentCreated = 3"), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("panekit"), std::string::npos) << boxes[0].text;
+  }
+}
+
 TEST_F(FormScriptTest, ScriptsChangeAddressesAndTheRouteFollows) {
   PKAddress me("me");
   PKAddress* previous = OwnAddress;
@@ -298,6 +310,11 @@ TEST_F(FormScriptTest, ScriptsChangeAddressesAndTheRouteFollows) {
   EXPECT_EQ(form->Route.Count(), 0);
   EXPECT_EQ(form->IsElemOpened("chief"), 1) << "a field without addressees whose write access holds me";
   OwnAddress = previous;
+}
+
+TEST_F(FormScriptTest, TemporaryFolderOfTheSettings) {
+  EXPECT_EQ(Created("If GetLocalTmpPath() = \"scriptwork\\temp\\\" Then DocumentCreated = 9"), 9);
+  EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FormScriptTest, ReceivedScriptsNameOnlyLinkFolderFiles) {
