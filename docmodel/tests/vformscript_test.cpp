@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "a_file16.h"
+#include "a_pack.h"
 #include "dmboxes.h"
 #include "link_test_files.h"
 #include "platform_capture.h"
@@ -322,15 +323,26 @@ TEST_F(FormScriptTest, ReceivedScriptsNameOnlyLinkFolderFiles) {
   const std::string inside = link + "copy.txt";
   ASSERT_TRUE(PutBytes(outside, {1}));
   ASSERT_TRUE(PutBytes(inside, {2}));
-  auto* field = new VLinkedFileInfo(VPoint(0, 0), VPoint(10, 10));
-  field->Name = "file";
-  form->AddElem(field);
+  auto* designed = new VLinkedFileInfo(VPoint(0, 0), VPoint(10, 10));
+  designed->Name = "file";
+  form->AddElem(designed);
+  form->SetScriptGrants(kGrantAll);
+  form->Scripts.Add(new VEventScript(kCreated, "Function DocumentCreated()\r\n[file] = \"x\"\r\nEnd Function\r\n"));
+  // The form as it arrives by mail: its stream, read by the receiver.
+  AMemPack stream;
+  form->Pack(&stream);
+  form = std::make_unique<VFormInfo>();
+  form->UnPack(&stream);
+  ASSERT_TRUE(form->IsValid());
+  auto* field = static_cast<VLinkedFileInfo*>(form->FindElem("file", 0));
+  ASSERT_NE(field, nullptr);
 
   EXPECT_EQ(Created("[file] = \"" + outside + "\"\r\nDocumentCreated = 2"), 2);
   EXPECT_EQ(field->Path, "");
   EXPECT_EQ(Created("[file] = \"" + inside + "\"\r\nDocumentCreated = 2"), 2);
   EXPECT_EQ(field->Path, inside.c_str());
 
+  // A trusted form's run with the file grant takes any existing file.
   form->SetScriptGrants(kGrantFiles);
   EXPECT_EQ(Created("[file] = \"" + outside + "\"\r\nDocumentCreated = 2"), 2);
   EXPECT_EQ(field->Path, outside.c_str());
