@@ -36,7 +36,8 @@ std::string GeneralCode() {
   int lines = 1;
   for (int f = 0; lines + 8 <= 500; ++f) {
     const std::string n = std::to_string(f);
-    code += "Function Helper" + n + "(a, b)\r\n"
+    code += "Function Helper" + n +
+            "(a, b)\r\n"
             "  s = \"\"\r\n"
             "  IF a > b THEN\r\n"
             "    s = Left(\"abcdef\", 3) & Str(a)\r\n"

@@ -65,7 +65,8 @@ class ScriptFunctions : public ::testing::Test {
           ::GetWindowThreadProcessId(window, &process);
           wchar_t cls[16] = {};
           ::GetClassNameW(window, cls, 16);
-          if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770" || !::IsWindowVisible(window))
+          if (process != ::GetCurrentProcessId() || std::wstring(cls) != L"#32770" ||
+              !::IsWindowVisible(window))
             return TRUE;
           *reinterpret_cast<HWND*>(out) = window;
           return FALSE;

@@ -22,8 +22,8 @@ class FieldPrint : public ::testing::Test {
     SETGLOBAL(new VGlobal("kd.exe"));
     settings = GETGLOBAL();
     settings->SetPrinterTextStretchMode(0);
-    main = ::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                             ::GetModuleHandleW(nullptr), nullptr);
+    main = ::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(main, nullptr);
     alias = std::make_unique<TWindow>(main);
     settings->MainWindow = alias.get();

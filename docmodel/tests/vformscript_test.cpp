@@ -30,7 +30,7 @@ namespace {
 
 std::string W(const char* utf8) { return cp::Cp1251FromUtf8(utf8); }
 
-const int kCreated = 5;    // DocumentCreated()
+const int kCreated = 5;     // DocumentCreated()
 const int kKeyDown = 0x34;  // KeyDown( Key, Repeat, Flags )
 
 class FormScriptTest : public ::testing::Test {
@@ -63,7 +63,9 @@ class FormScriptTest : public ::testing::Test {
     if (onBox) onBox();
     return kBoxAnswerOk;
   }
-  void Script(int event, const std::string& text) { form->Scripts.Add(new VEventScript(event, text.c_str())); }
+  void Script(int event, const std::string& text) {
+    form->Scripts.Add(new VEventScript(event, text.c_str()));
+  }
   // A DocumentCreated handler with the body given.
   long Created(const std::string& body) {
     form->Scripts.RemoveAll();
@@ -137,7 +139,8 @@ TEST_F(FormScriptTest, ArgumentsAndTheGeneralCode) {
   EXPECT_EQ(form->PlayEvent(nullptr, kKeyDown, &key, nullptr, &flags), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, W("Ошибка макроса"));
-  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}"), 0), 0u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}"), 0), 0u)
+      << boxes[0].text;
 }
 
 TEST_F(FormScriptTest, ReentryAnswersZeroAndTheEventRunsAgainAfter) {
@@ -158,7 +161,8 @@ TEST_F(FormScriptTest, BrokenScriptShowsTheCompileMessageAndAnswersOne) {
   EXPECT_EQ(Created("x = (1 +"), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, W("Ошибка макроса"));
-  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}Строка 2: "), 0), 0u)
+  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}Строка 2: "), 0),
+            0u)
       << boxes[0].text;
   EXPECT_NE(boxes[0].text.find(", 2"), std::string::npos);
   EXPECT_EQ(Log(), W("Попытка начать выполнять макрос потерпела неудачу!"));
@@ -173,9 +177,11 @@ TEST_F(FormScriptTest, ScriptLogNamesTheProcedureAndItsText) {
   Script(6, "Function Other()\r\nEnd Function\r\n");
   EXPECT_EQ(form->PlayEvent(nullptr, kCreated), 2);
   EXPECT_EQ(form->PlayEvent(nullptr, 6), 1);
-  EXPECT_EQ(Log(), "Macro: DocumentCreated\nFunction DocumentCreated()\r\nDocumentCreated = 2\r\nEnd Function\r\n"
-                   "Macro: BeforeSend\nFunction Other()\r\nEnd Function\r\n" +
-                       W("Попытка начать выполнять макрос потерпела неудачу!"));
+  EXPECT_EQ(
+      Log(),
+      "Macro: DocumentCreated\nFunction DocumentCreated()\r\nDocumentCreated = 2\r\nEnd Function\r\n"
+      "Macro: BeforeSend\nFunction Other()\r\nEnd Function\r\n" +
+          W("Попытка начать выполнять макрос потерпела неудачу!"));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("BEFORESEND"), std::string::npos) << boxes[0].text;
 }
@@ -195,7 +201,8 @@ TEST_F(FormScriptTest, FileFunctionsNeedTheFormsGrant) {
   // A bare name: the interpreter hands script paths to the platform as they stand.
   const std::string file = "scriptout.txt";
   AFile16::DeleteFile(file.c_str());
-  const std::string body = "h = fileopen(\"" + file + "\", \"w\")\r\nfileclose(h)\r\nDocumentCreated = 5";
+  const std::string body =
+      "h = fileopen(\"" + file + "\", \"w\")\r\nfileclose(h)\r\nDocumentCreated = 5";
   EXPECT_EQ(Created(body), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(W("работа с файлами")), std::string::npos) << boxes[0].text;
@@ -214,8 +221,10 @@ TEST_F(FormScriptTest, ScriptsAddFieldsAndCountThem) {
   EXPECT_EQ(Created("a = AddElem(\"EDIT\")\r\n"
                     "b = AddElem(\"table\", 1)\r\n"
                     "c = AddElem(\"edit\", 0)\r\n"
-                    "d = AddElem(\"bogus\", 0) & AddElem(\"edit\", 2) & AddElem(\"edit\", -1) & AddElem(\"edit\", 1E300)\r\n"
-                    "If a = \"edit1\" And b = \"table1\" And c = \"edit2\" And d = \"\" Then DocumentCreated = NumPages() * 100 + NumElem()"),
+                    "d = AddElem(\"bogus\", 0) & AddElem(\"edit\", 2) & AddElem(\"edit\", -1) & "
+                    "AddElem(\"edit\", 1E300)\r\n"
+                    "If a = \"edit1\" And b = \"table1\" And c = \"edit2\" And d = \"\" Then "
+                    "DocumentCreated = NumPages() * 100 + NumElem()"),
             202);
   EXPECT_TRUE(boxes.empty()) << boxes[0].text;
   ASSERT_EQ(form->Page(0)->ElemCount(), 2);
@@ -327,7 +336,8 @@ TEST_F(FormScriptTest, ReceivedScriptsNameOnlyLinkFolderFiles) {
   designed->Name = "file";
   form->AddElem(designed);
   form->SetScriptGrants(kGrantAll);
-  form->Scripts.Add(new VEventScript(kCreated, "Function DocumentCreated()\r\n[file] = \"x\"\r\nEnd Function\r\n"));
+  form->Scripts.Add(
+      new VEventScript(kCreated, "Function DocumentCreated()\r\n[file] = \"x\"\r\nEnd Function\r\n"));
   // The form as it arrives by mail: its stream, read by the receiver.
   AMemPack stream;
   form->Pack(&stream);
