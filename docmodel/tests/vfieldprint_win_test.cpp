@@ -193,6 +193,14 @@ TEST_F(FieldPrint, ListBandAndItems) {
   EXPECT_GT(Ink(canvas, 10, 10, 110, 10 + lh), 0);
   EXPECT_GT(Ink(canvas, 10, 10 + 2 * lh, 110, 10 + 3 * lh), 0);
 
+  // A selection past the items still has its band, below them; the items print.
+  field->Selection = 5;
+  Canvas past(240, 200);
+  field->Print(past.dc(), 0, used);
+  EXPECT_EQ(past.Rows()[10 + 5 * lh].substr(11, 97), std::string(97, 'L'));
+  EXPECT_EQ(Count(past, 'L', 0, 0, 240, 10 + 5 * lh), 0);
+  EXPECT_GT(Ink(past, 10, 10 + 2 * lh, 110, 10 + 3 * lh), 0);
+
   field->Selection = -1;
   Canvas none(240, 120);
   field->Print(none.dc(), 0, used);
