@@ -8,4 +8,6 @@ KD_WINEPREFIX=${KD_WINEPREFIX:-$build/wineprefix}
 here=$(dirname "$0")
 [ -f "$KD_WINEPREFIX/.kd-ready" ] || "$here/wine-prefix.sh" "$KD_WINEPREFIX"
 . "$here/wine-env.sh"
+# A program that cannot start says why: the loader names the module it could not load.
+export WINEDEBUG=-all,err+module
 exec "$KD_WINE64" "$exe" "$@"
