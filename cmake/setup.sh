@@ -5,7 +5,7 @@ KD_BUILD=${KD_BUILD:-$KD_ROOT/build}
 KD_PACKAGES=(cmake ninja-build g++ ccache g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
              googletest libbenchmark-dev clang libclang-rt-14-dev wine64 fonts-wine fonts-liberation2 xvfb
              zlib1g-dev libz-mingw-w64-dev cups-daemon cups-client ghostscript
-             unixodbc odbcinst libsqliteodbc sqlite3)
+             unixodbc odbcinst libsqliteodbc sqlite3 libsqlite3-dev)
 # The peers the bench build measures the store and the index beside.
 KD_BENCH_PACKAGES=(libsqlite3-dev liblmdb-dev libleveldb-dev)
 

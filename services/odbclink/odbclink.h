@@ -69,6 +69,12 @@ class ODBCLINK_API VODBCDSN {
   int16_t Execute();
   int16_t ExecuteDirect(uchar* text);
   void Free();
+  // Turns autocommit off when the data source keeps table drops and creates in
+  // transactions as well as rows; 1 when a transaction was begun.
+  int BeginTransaction();
+  // Commits (commit 1) or rolls back the transaction begun and turns autocommit on again;
+  // without one, success and nothing done. CloseDS rolls back one still open.
+  int16_t EndTransaction(int commit);
   // 1 when the data source says it is read-only; one that cannot be connected is not.
   int IsReadOnly();
   // The export table dialog, modal; 1 when left with OK.
@@ -93,6 +99,7 @@ class ODBCLINK_API VODBCDSN {
  private:
   struct TParameter;
   int16_t AllocStatement();
+  int16_t InTransaction = 0;
   std::vector<std::unique_ptr<TParameter>> Parameters;
 };
 

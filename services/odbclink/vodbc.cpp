@@ -85,6 +85,7 @@ int16_t VODBCDSN::OpenDS() {
 
 int16_t VODBCDSN::CloseDS() {
   if (!Connected) return RetCode;
+  EndTransaction(0);
   Free();
   RetCode = ::SQLDisconnect(Dbc);
   Connected = 0;
@@ -132,6 +133,25 @@ void VODBCDSN::Free() {
   if (Stmt) ::SQLFreeStmt(Stmt, SQL_DROP);
   Stmt = nullptr;
   Parameters.clear();
+}
+
+int VODBCDSN::BeginTransaction() {
+  if (!Connected || InTransaction) return 0;
+  SQLUSMALLINT capable = SQL_TC_NONE;
+  if (!SQLOk(RetCode = ::SQLGetInfoW(Dbc, SQL_TXN_CAPABLE, &capable, sizeof capable, nullptr)) || capable != SQL_TC_ALL)
+    return 0;
+  RetCode = ::SQLSetConnectAttrW(Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  InTransaction = SQLOk(RetCode) ? 1 : 0;
+  return InTransaction;
+}
+
+int16_t VODBCDSN::EndTransaction(int commit) {
+  if (!InTransaction) return SQL_SUCCESS;
+  if (Stmt) ::SQLFreeStmt(Stmt, SQL_CLOSE);
+  int16_t ended = ::SQLEndTran(SQL_HANDLE_DBC, Dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
+  ::SQLSetConnectAttrW(Dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+  InTransaction = 0;
+  return RetCode = ended;
 }
 
 int VODBCDSN::IsReadOnly() {

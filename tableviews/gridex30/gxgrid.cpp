@@ -27,6 +27,7 @@ DEFINE_RESPONSE_TABLE1(VGridex, TWindow)
   EV_MESSAGE(UWM_SCROLLRIGHT, UwmScrollRight),
   EV_MESSAGE(UWM_EDITCLOSEOK, UwmEditCloseOk),
   EV_MESSAGE(UWM_EDITCLOSECANCEL, UwmEditCloseCancel),
+  EV_MESSAGE(WM_DESTROYCLIPBOARD, EvDestroyClipboard),
 END_RESPONSE_TABLE;
 
 namespace {
@@ -88,6 +89,7 @@ VGridex::VGridex(TWindow* parent)
   SetBkgndColor(TColor::Sys(COLOR_WINDOW));
   std::memset(CellBuf, 0, sizeof CellBuf);
   std::memset(EditBuf, 0, sizeof EditBuf);
+  ClipFile[0] = 0;
   const TBitmap pattern(GETGRIDEXINSTANCE(), kDragBarBitmap);
   PatternBrush = new TBrush(pattern);
   DataFont = MakeFont(DataFontRec);

@@ -8,6 +8,8 @@
 #include "gxedit.h"
 #include "owlwindow.h"
 
+class VODBCDSN;
+
 enum : uint {
   UWM_SCROLLUP = 1134,
   UWM_SCROLLDOWN = 1135,
@@ -114,6 +116,20 @@ class GRIDEX30_API VGridex : public TWindow {
   void DrawSelectionArea(int show);
   void InvertArea(TPoint start, TPoint end);  // x column, y row
 
+  // ---- Clipboard and export ----
+  // Ctrl+Insert: the selection as a block of the registered format, else the current cell
+  // as text. Shift+Insert: a block or a text at the current cell.
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  // All rows into a new table of a data source the user picks.
+  void DBExport();
+  void FillDSNStructs(VODBCDSN& dsn);
+  int CreateTable(VODBCDSN& dsn);
+  int MoveDataToDSN(VODBCDSN& dsn);
+
+  // The id of "zuxa_rectangle_table", set by each block copy; 0 before the first.
+  static uint16_t CLIP_FORMAT;
+
   // Stored forms hold nothing of the grid.
   void Pack(APack*) const {}
   void UnPack(APack*) {}
@@ -153,6 +169,7 @@ class GRIDEX30_API VGridex : public TWindow {
   LRESULT UwmScrollRight(WPARAM, LPARAM);
   LRESULT UwmEditCloseOk(WPARAM, LPARAM);
   LRESULT UwmEditCloseCancel(WPARAM, LPARAM);
+  LRESULT EvDestroyClipboard(WPARAM, LPARAM);
 
   void OptimizeColWidth(int col);
   int ColCount() const { return Columns.Count(); }
@@ -212,6 +229,13 @@ class GRIDEX30_API VGridex : public TWindow {
   void RepaintHeaderAndData();
   void ForgetEditor();
   void DiscardKeyDowns(HWND window);
+  void CopyBlock();
+  void CopyText();
+  bool PasteBlock(HANDLE block);
+  bool PasteText(HANDLE block);
+  void ExportToDSN(VODBCDSN& dsn);
+
+  char ClipFile[MAX_PATH];  // the temporary file of the block this grid put on the clipboard
 
   DECLARE_RESPONSE_TABLE(VGridex);
 };

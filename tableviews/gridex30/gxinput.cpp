@@ -239,6 +239,12 @@ void VGridex::EvKeyDown(uint key, uint, uint) {
       GetCell(EditBuf, AbsRow(), static_cast<uint>(AbsCol()));
       ActivateEditor();
       break;
+    case VK_INSERT:
+      if (KeyHeld(VK_CONTROL))
+        CopyToClipboard();
+      else if (KeyHeld(VK_SHIFT))
+        PasteFromClipboard();
+      break;
   }
 }
 

@@ -94,6 +94,35 @@ TEST_F(Odbc, SeveralMarkersKeepTheirOwnValues) {
   EXPECT_EQ(dsn.BindText(0, "x"), SQL_ERROR);
 }
 
+TEST_F(Odbc, ATransactionHoldsDropsCreatesAndRowsUntilItEnds) {
+  VODBCDSN dsn(env.Env, U("KDWritable"));
+  ASSERT_TRUE(VODBCDSN::SQLOk(dsn.OpenDS()));
+  dsn.ExecuteDirect(U("CREATE TABLE kept (a CHAR(10))"));
+  dsn.ExecuteDirect(U("INSERT INTO kept VALUES ('old')"));
+  EXPECT_EQ(dsn.EndTransaction(0), SQL_SUCCESS);  // none begun: nothing to do
+  ASSERT_EQ(dsn.BeginTransaction(), 1);  // SQLite keeps table changes in transactions
+  EXPECT_EQ(dsn.BeginTransaction(), 0);
+  dsn.ExecuteDirect(U("DROP TABLE kept"));
+  ASSERT_TRUE(VODBCDSN::SQLOk(dsn.ExecuteDirect(U("CREATE TABLE kept (b CHAR(10))"))));
+  EXPECT_EQ(dsn.EndTransaction(0), SQL_SUCCESS);
+  EXPECT_EQ(Rows(dsn, "SELECT a FROM kept"), (std::vector<std::string>{"old"}));
+
+  ASSERT_EQ(dsn.BeginTransaction(), 1);
+  dsn.ExecuteDirect(U("DROP TABLE kept"));
+  dsn.ExecuteDirect(U("CREATE TABLE kept (b CHAR(10))"));
+  dsn.ExecuteDirect(U("INSERT INTO kept VALUES ('new')"));
+  EXPECT_EQ(dsn.EndTransaction(1), SQL_SUCCESS);
+  EXPECT_EQ(Rows(dsn, "SELECT b FROM kept"), (std::vector<std::string>{"new"}));
+
+  ASSERT_EQ(dsn.BeginTransaction(), 1);
+  dsn.ExecuteDirect(U("DROP TABLE kept"));
+  dsn.CloseDS();  // an open transaction is rolled back
+  ASSERT_TRUE(VODBCDSN::SQLOk(dsn.OpenDS()));
+  EXPECT_EQ(Rows(dsn, "SELECT b FROM kept"), (std::vector<std::string>{"new"}));
+  VODBCDSN closed(env.Env, U("KDWritable"));
+  EXPECT_EQ(closed.BeginTransaction(), 0);  // not connected
+}
+
 TEST_F(Odbc, QuotedNamesAreRefusedWhenEmptyTooLongOrControl) {
   std::string quoted = "old";
   EXPECT_FALSE(VODBCDSN::QuoteIdentifier("", quoted));
