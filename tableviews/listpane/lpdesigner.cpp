@@ -23,20 +23,9 @@ enum : int {
 
 // The captions every document answers, offered before the fields of the folder's forms.
 constexpr const char* kCaptions[] = {
-    "\xC8\xEC\xFF \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0",                      // "Имя документа"
-    "\xD1\xEE\xE7\xE4\xE0\xF2\xE5\xEB\xFC \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0",  // "Создатель документа"
-    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0",    // "Описание документа"
-    "\xC8\xEC\xFF \xF4\xEE\xF0\xEC\xFB",                                      // "Имя формы"
-    "\xD1\xEE\xE7\xE4\xE0\xF2\xE5\xEB\xFC \xF4\xEE\xF0\xEC\xFB",              // "Создатель формы"
-    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5 \xF4\xEE\xF0\xEC\xFB",                  // "Описание формы"
-    "\xCE\xF2 \xEA\xEE\xE3\xEE:",                                             // "От кого:"
-    "\xCA\xEE\xEC\xF3 \xE4\xE0\xEB\xFC\xF8\xE5:",                             // "Кому дальше:"
-    "\xD1\xF2\xE0\xF2\xF3\xF1",                                               // "Статус"
-    "\xD1\xEE\xE7\xE4\xE0\xED\xE8\xE5 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0",    // "Создание документа"
-    "\xCF\xEE\xF1\xF2\xF3\xEF\xE8\xEB",                                       // "Поступил"
-    "\xD0\xE5\xE4\xE0\xEA\xF2\xE8\xF0\xEE\xE2\xE0\xEB\xF1\xFF",               // "Редактировался"
-    "\xCE\xE1\xF0\xE0\xE1\xEE\xF2\xE0\xF2\xFC \xE4\xEE",                      // "Обработать до"
-    "\xCF\xEE\xEB\xF3\xF7\xE5\xED",                                           // "Получен"
+    kCaptionDocName, kCaptionDocCreator, kCaptionDocDescription, kFieldFormName,
+    kFieldFormCreator, kFieldFormDescription, kCaptionFrom, kCaptionNextTo, kCaptionStatus,
+    kCaptionCreated, kCaptionReceived, kCaptionModified, kCaptionDeadline, kCaptionArrived,
 };
 
 // "Нельзя удалить последнее поле!\nУдалите целиком вид."

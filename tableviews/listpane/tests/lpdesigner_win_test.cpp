@@ -17,9 +17,8 @@ constexpr char kNewTitle[] = "\xCD\xEE\xE2\xFB\xE9 \xE7\xE0\xE3\xEE\xEB\xEE\xE2\
 
 // The captions the designer offers first, in its order (1251).
 const std::vector<std::string> kCaptions{
-    kCaptionDocName, kCaptionDocCreator, kCaptionDocDescription,
-    "\xC8\xEC\xFF \xF4\xEE\xF0\xEC\xFB", "\xD1\xEE\xE7\xE4\xE0\xF2\xE5\xEB\xFC \xF4\xEE\xF0\xEC\xFB",
-    "\xCE\xEF\xE8\xF1\xE0\xED\xE8\xE5 \xF4\xEE\xF0\xEC\xFB", kCaptionFrom, kCaptionNextTo,
+    kCaptionDocName, kCaptionDocCreator, kCaptionDocDescription, kFieldFormName,
+    kFieldFormCreator, kFieldFormDescription, kCaptionFrom, kCaptionNextTo,
     kCaptionStatus, kCaptionCreated, kCaptionReceived, kCaptionModified, kCaptionDeadline,
     kCaptionArrived};
 
