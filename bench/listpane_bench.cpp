@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,13 +140,17 @@ void BM_Buffer(benchmark::State& state) {
   for (auto _ : state) {
     VDocStorageBuffer buffer(folder.dwh.get(), folder.id, &mail);
     for (int round = 0; round < rounds && failed.empty(); ++round) {
+      std::optional<bench::PeakGrowth> peak(std::in_place);
       Clock::time_point start = Clock::now();
       buffer.InitBuffer();
       sides[0].seconds[kList].push_back(Seconds(start));
+      sides[0].peakMb = std::max(sides[0].peakMb, peak->Mb());
       if (buffer.Table.GetRowsNumber() != folder.count) failed = "the buffer missed documents";
+      peak.emplace();
       start = Clock::now();
       const int loaded = LoadPass(folder.storage, nullptr, nullptr);
       sides[1].seconds[kList].push_back(Seconds(start));
+      sides[1].peakMb = std::max(sides[1].peakMb, peak->Mb());
       if (loaded != folder.count) failed = "the load pass missed documents";
     }
     folder.AddSortIndex();
@@ -153,6 +158,7 @@ void BM_Buffer(benchmark::State& state) {
     VDocStorageBuffer sorted(folder.dwh.get(), folder.id, view);
     for (int round = 0; round < rounds && failed.empty(); ++round) {
       const char* field = kSortFields[round % 2];
+      std::optional<bench::PeakGrowth> peak(std::in_place);
       Clock::time_point start = Clock::now();
       AIndex* index = folder.storage->FindIndex(kSortIndexName);
       index->KeyField = field;
@@ -163,11 +169,14 @@ void BM_Buffer(benchmark::State& state) {
       sorted.Table.ClearRows();
       sorted.InitBuffer();
       sides[0].seconds[kSort].push_back(Seconds(start));
+      sides[0].peakMb = std::max(sides[0].peakMb, peak->Mb());
+      peak.emplace();
       start = Clock::now();
       std::vector<std::string> texts;
       LoadPass(folder.storage, &texts, field);
       std::stable_sort(texts.begin(), texts.end());
       sides[1].seconds[kSort].push_back(Seconds(start));
+      sides[1].peakMb = std::max(sides[1].peakMb, peak->Mb());
       char first[256] = {};
       sorted.Table.GetText(0, static_cast<unsigned>(round % 2), first, sizeof first);
       if (sorted.Table.GetRowsNumber() != std::min(folder.count, kIndexedRowLimit + 1) ||

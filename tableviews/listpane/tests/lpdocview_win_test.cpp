@@ -289,6 +289,19 @@ TEST_F(TableViewTest, PopupCommandsAreChosenByARightClickAndKeys) {
              [&] { MouseClick(*View, HeaderX(1), RowY(2), true); });
   EXPECT_LT(View->ColAt(1).Width, 100);
   EXPECT_GT(View->ColAt(1).Width, 20);
+  // "Скопировать в буфер" puts the current cell's text on the clipboard.
+  WithHelper([&] { ChooseFromMenu(1, nullptr); },
+             [&] { MouseClick(*View, HeaderX(2), RowY(4), true); });
+  std::string copied;
+  if (::OpenClipboard(*View)) {
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+      const auto* w = static_cast<const char16_t*>(::GlobalLock(data));
+      copied = cp::Cp1251FromUtf16(w);
+      ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+  }
+  EXPECT_EQ(copied, Note(3));
   // Escape chooses nothing.
   WithHelper([&] { ChooseFromMenu(0, nullptr); },
              [&] { MouseClick(*View, HeaderX(1), RowY(2), true); });
@@ -311,6 +324,12 @@ void CancelColumnDialog() {
   HWND dialog = nullptr;
   if (WaitFor([&] { return (dialog = FindDialog("\xD1\xE2\xEE\xE9\xF1\xF2\xE2\xE0 \xEA\xEE\xEB\xEE\xED\xEA\xE8 \xF2\xE0\xE1\xEB\xE8\xF6\xFB")) != nullptr; }))
     ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+void CloseDesigner() {
+  HWND dialog = nullptr;
+  if (WaitFor([&] { return (dialog = FindDialog("\xC4\xE8\xE7\xE0\xE9\xED\xE5\xF0 \xE2\xE8\xE4\xEE\xE2")) != nullptr; }))
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
 TEST_F(TableViewTest, ViewsFromDamagedFolderRecordsLayOutPaintAndSort) {
@@ -352,6 +371,8 @@ TEST_F(TableViewTest, ViewsFromDamagedFolderRecordsLayOutPaintAndSort) {
       WithHelper(CancelColumnDialog, [&] { View->SendMessage(WM_COMMAND, CM_COLPROP); });
     else
       View->SendMessage(WM_COMMAND, CM_COLPROP);  // no column: no dialog
+    View->Render(w, h);
+    WithHelper(CloseDesigner, [&] { View->CmRightViewDesigner(); });
     View->Render(w, h);
     EXPECT_TRUE(View->CanClose());
     delete Frame;
