@@ -22,9 +22,10 @@ VDocStorageBuffer::~VDocStorageBuffer() = default;
 
 bool VDocStorageBuffer::OpenFile() {
   if (!DWH) return false;
+  const bool wasOpen = DWH->IsOpen();
   if (DWH->Open("") == 0) return true;
-  // An open that is refused when the file was not open may still have left it open.
-  if (DWH->IsOpen()) DWH->Close();
+  // A refused open may still have left the file open; an open of the caller's stays.
+  if (!wasOpen && DWH->IsOpen()) DWH->Close();
   return false;
 }
 

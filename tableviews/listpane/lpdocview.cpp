@@ -246,14 +246,12 @@ void VDocumentTableView::CmColProp() {
 void VDocumentTableView::CmRightViewDesigner() {
   UpdateRightViewInfo();
   ShowWindow(SW_HIDE);
-  {
-    VDlgRightViewDesigner designer(this, &View());
-    designer.SetTableView(this);
-    designer.Execute();
-    RebuildRows();
-    ShowWindow(SW_RESTORE);
-    VGridex::SetFocus();
-  }
+  VDlgRightViewDesigner designer(this, &View());
+  designer.SetTableView(this);
+  designer.Execute();  // its changes are in the view already, whatever it answers
+  RebuildRows();
+  ShowWindow(SW_RESTORE);
+  VGridex::SetFocus();
 }
 
 LRESULT VDocumentTableView::UwmRefresh(WPARAM, LPARAM) {
