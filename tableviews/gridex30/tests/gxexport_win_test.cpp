@@ -168,6 +168,22 @@ TEST_F(GridExport, RowsArriveUnchangedInColumnsSizedByTheirLongestTexts) {
                 "CREATE TABLE \"Отчёт \"\"за\"\" год\" (\"Col1\" CHAR(21), \"Col2\" CHAR(1), \"Col3\" CHAR(254))"});
 }
 
+TEST_F(GridExport, LongerTextsWidenAColumnOnlyBelow255Characters) {
+  Make(3, 2);
+  Grid->MaxText = 1000;  // the analysis reads into 1024 bytes
+  Grid->Texts = {{TTestGrid::Key(1, 1), "abc"}, {TTestGrid::Key(2, 1), std::string(300, 'x')},
+                 {TTestGrid::Key(3, 1), "abcdef"}, {TTestGrid::Key(1, 2), ""},
+                 {TTestGrid::Key(2, 2), std::string(254, 'y')}, {TTestGrid::Key(3, 2), std::string(255, 'z')}};
+  VODBCEnv env;
+  VODBCDSN dsn(env.Env, U("KDExport"));
+  Grid->FillDSNStructs(dsn);
+  ASSERT_EQ(dsn.ColumnCount, 2);
+  EXPECT_STREQ(dsn.Columns[0].Name, "Col1");
+  EXPECT_EQ(dsn.Columns[0].Size, 6);
+  EXPECT_EQ(dsn.Columns[0].Type, 0);
+  EXPECT_EQ(dsn.Columns[1].Size, 254);
+}
+
 TEST_F(GridExport, SeventyColumnsShowTheRefusalOnceAndExportSixtyFour) {
   Make(3, 70);
   EXPECT_EQ(Export(L"KDExport", L"wide"),

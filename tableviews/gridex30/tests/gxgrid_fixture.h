@@ -56,7 +56,7 @@ class TTestGrid : public VGridex {
     auto it = Texts.find(Key(row, col));
     std::string text = it != Texts.end() ? it->second
                                          : "r" + std::to_string(row) + "c" + std::to_string(col);
-    std::strncpy(buffer, text.c_str(), kGridBufferBytes - 1);
+    std::strncpy(buffer, text.c_str(), MaxText);
     return 0;
   }
   uint DBGetRows() override {
@@ -108,6 +108,7 @@ class TTestGrid : public VGridex {
   int Cols;
   int ColWidth = 60;
   bool Unterminated = false;
+  size_t MaxText = kGridBufferBytes - 1;  // more only for callers with larger buffers
   std::map<long long, std::string> Texts;
   std::function<void(TTestGrid&)> OnInitCols;
   struct Put {
