@@ -10,6 +10,7 @@
 
 #include "dmfile.h"
 #include "mailforms.h"
+#include "doc_test_envelope.h"
 #include "doc_test_fixture.h"
 #include "platform_faults.h"
 #include "vfields.h"
@@ -45,30 +46,6 @@ void SaveMailForm(const std::string& path, const char* name, int pages = 2, int 
   form.Pack(&record);
   ASSERT_TRUE(dm::SaveRecordFile(path.c_str(), record));
 }
-
-struct Received {
-  Received(const std::vector<std::string>& paths, const char* subject866) {
-    envelope = EmNewEnvelope();
-    for (const std::string& path : paths) {
-      const std::string name = path.substr(path.find_last_of('\\') + 1);
-      EmAddFileItem(envelope->files, EmMakeFileItem(name.c_str(), path.c_str(), 0, 0));
-    }
-    EmAddressItem* from = EmMakeItem("ANN.PO", nullptr, 0);
-    EmCopyItem(&envelope->sender, from);
-    EmFreeItem(from);
-    envelope->subject = new char[std::strlen(subject866) + 1];
-    std::strcpy(envelope->subject, subject866);
-    envelope->size = 1234;
-    envelope->date = {9, 3, 24, 14, 5, 30};  // 9 March 2024, 14:05:30
-    wrapper = std::make_unique<PKEnvelope>(envelope);
-  }
-  ~Received() {
-    wrapper.reset();
-    EMLFreeEnvelope(envelope);
-  }
-  EmEnvelope* envelope;
-  std::unique_ptr<PKEnvelope> wrapper;
-};
 
 struct Attachment {
   int x, y, w, h;
@@ -165,8 +142,8 @@ TEST_F(Mail, AReceivedLetterBecomesADocument) {
   ASSERT_TRUE(PutBytes(in + "Q7MAIL.TXT", {0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2}));
   ASSERT_TRUE(PutBytes(in + "a.doc", {1}));
   ASSERT_TRUE(PutBytes(in + "b.xls", {2}));
-  Received letter({in + "a.doc", in + "Q7MAIL.TXT", in + "gone.txt", in + "b.xls"},
-                  "\x92\xA5\xAC\xA0");  // "Тема" in 866
+  ReceivedEnvelope letter({in + "a.doc", in + "Q7MAIL.TXT", in + "gone.txt", in + "b.xls"},
+                          "ANN.PO", "\x92\xA5\xAC\xA0");  // "Тема" in 866
   VDocInfo document;
   CREATEMAILDOCUMENT(&document, *letter.wrapper);
   VFormInfo* form = document.Form;
@@ -204,7 +181,7 @@ TEST_F(Mail, AReceivedLetterBecomesADocument) {
 TEST_F(Mail, AttachmentsFollowTheFieldsAlreadyOnTheSecondPage) {
   SaveMailForm(forms + "mail_rcv.frm", "received", 2, 7);
   ASSERT_TRUE(PutBytes(in + "a.doc", {1}));
-  Received letter({in + "a.doc"}, "s");
+  ReceivedEnvelope letter({in + "a.doc"}, "ANN.PO", "s");
   VDocInfo document;
   document.Form->Page(0)->Elements.Add(new VEditElemInfo);
   CREATEMAILDOCUMENT(&document, *letter.wrapper);
@@ -217,7 +194,7 @@ TEST_F(Mail, AttachmentsFollowTheFieldsAlreadyOnTheSecondPage) {
 
 TEST_F(Mail, AMissingReceivedLetterFormStillGetsASecondPage) {
   ASSERT_TRUE(PutBytes(in + "a.doc", {1}));
-  Received letter({in + "a.doc"}, "s");
+  ReceivedEnvelope letter({in + "a.doc"}, "ANN.PO", "s");
   VDocInfo document;
   ASSERT_EQ(document.Form->PageCount(), 1);
   CREATEMAILDOCUMENT(&document, *letter.wrapper);
@@ -229,7 +206,7 @@ TEST_F(Mail, AMissingReceivedLetterFormStillGetsASecondPage) {
 TEST_F(Mail, ALongLetterBodyStopsAtATextsLimit) {
   FileBytes body(70000, 'a');
   ASSERT_TRUE(PutBytes(in + "q7mail.txt", body));
-  Received letter({in + "q7mail.txt"}, "s");
+  ReceivedEnvelope letter({in + "q7mail.txt"}, "ANN.PO", "s");
   SaveMailForm(forms + "mail_rcv.frm", "received");
   VDocInfo document;
   CREATEMAILDOCUMENT(&document, *letter.wrapper);
@@ -277,7 +254,7 @@ TEST_F(Mail, TheShippedMailFormsCarryTheFieldsTheFunctionsFill) {
   ASSERT_EQ(WriteMailForms(forms.c_str()), 0);
   ASSERT_TRUE(PutBytes(in + "q7mail.txt", {'h', 'i'}));
   ASSERT_TRUE(PutBytes(in + "a.doc", {1}));
-  Received letter({in + "q7mail.txt", in + "a.doc"}, "s");
+  ReceivedEnvelope letter({in + "q7mail.txt", in + "a.doc"}, "ANN.PO", "s");
   VDocInfo received;
   CREATEMAILDOCUMENT(&received, *letter.wrapper);
   EXPECT_EQ(received.Form->Name, "mail_rcv");

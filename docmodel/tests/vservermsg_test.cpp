@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dmfile.h"
+#include "doc_test_envelope.h"
 #include "doc_test_fixture.h"
 #include "form_test_bytes.h"
 #include "platform_faults.h"
@@ -25,29 +26,6 @@ Bytes Packed(const AObject& object) {
   object.Pack(&pack);
   return Contents(pack);
 }
-
-// A received envelope whose files lie at the given paths.
-struct Received {
-  explicit Received(const std::vector<std::string>& paths, const char* sender = "ANN.PO") {
-    envelope = EmNewEnvelope();
-    for (const std::string& path : paths) {
-      const std::string name = path.substr(path.find_last_of('\\') + 1);
-      EmAddFileItem(envelope->files, EmMakeFileItem(name.c_str(), path.c_str(), 0, 0));
-    }
-    std::memcpy(envelope->id, "PK2", 3);
-    envelope->idLength = 3;
-    EmAddressItem* from = EmMakeItem(sender, nullptr, 0);
-    EmCopyItem(&envelope->sender, from);
-    EmFreeItem(from);
-    wrapper = std::make_unique<PKEnvelope>(envelope);
-  }
-  ~Received() {
-    wrapper.reset();
-    EMLFreeEnvelope(envelope);
-  }
-  EmEnvelope* envelope;
-  std::unique_ptr<PKEnvelope> wrapper;
-};
 
 VLinkedFileInfo* AddLink(VDocInfo& document, const std::string& path) {
   auto* link = new VLinkedFileInfo;
@@ -173,7 +151,7 @@ TEST_F(ServerMsg, AReceivedMessageTakesItsLinkedFilesIntoTheLinkFolder) {
   ASSERT_TRUE(PutBytes(in + "a.txt", {1}));
   // Three linked files, two files beside the message, one of them missing: the second
   // and third paths are emptied.
-  Received envelope({in + "ARD10.TMP", in + "a.txt", in + "gone.txt"});
+  ReceivedEnvelope envelope({in + "ARD10.TMP", in + "a.txt", in + "gone.txt"});
   VServerMsg message;
   ASSERT_EQ(message.LoadFromFile(envelope.wrapper.get()), 1);
   ASSERT_NE(message.Document, nullptr);
@@ -200,7 +178,7 @@ TEST_F(ServerMsg, WhatIsNoMessageGivesZeroAndKeepsNothing) {
       {"a damaged message", {in + "ARD10.TMP"}},
   };
   for (const Case& c : cases) {
-    Received envelope(c.files);
+    ReceivedEnvelope envelope(c.files);
     VServerMsg message;
     EXPECT_EQ(message.LoadFromFile(envelope.wrapper.get()), 0) << c.what;
     EXPECT_EQ(message.Document, nullptr) << c.what;
@@ -281,7 +259,7 @@ TEST_F(Command, AReceivedCommandOwnsOnlyTheCopiesItMade) {
   ASSERT_TRUE(PutBytes(in + "y.dat", {3}));
   ASSERT_TRUE(PutBytes(link + "mine.dat", {4}));  // the user's own file in the link folder
   {
-    Received envelope({in + "csc10.tmp", in + "x.dat", in + "gone.dat", in + "y.dat"},
+    ReceivedEnvelope envelope({in + "csc10.tmp", in + "x.dat", in + "gone.dat", in + "y.dat"},
                       "SERVER.PO");
     VClientServerCommand command;
     command.AddFile((link + "mine.dat").c_str());
@@ -313,7 +291,7 @@ TEST_F(Command, WhatIsNoCommandReadsInvalid) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {in + "csc10.tmp", in + "x.dat"}, {in + "gone.tmp"}};
   for (const auto& files : cases) {
-    Received envelope(files);
+    ReceivedEnvelope envelope(files);
     VClientServerCommand command;
     command.Command = "before";
     EXPECT_EQ(command.LoadFromFile(envelope.wrapper.get()), 0) << files.size();
