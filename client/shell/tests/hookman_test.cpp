@@ -9,6 +9,7 @@
 #include "coptions.h"
 #include "plug_fixture.h"
 #include "plugman.h"
+#include "statbar.h"
 
 namespace {
 
@@ -141,4 +142,61 @@ TEST_F(HookTest, TheFormEventPassesItsTextsForTheCall) {
   HookManager->FireEvent(kHookFormReceived, reinterpret_cast<intptr_t>(name.c_str()),
                          reinterpret_cast<intptr_t>(path.c_str()));
   EXPECT_EQ(Entries(), std::vector<std::string>{"BETA entry 116 " + name + "|" + path});
+}
+
+namespace {
+
+std::vector<std::string> shownDuringCalls;
+
+// MID 999 of the test: what the status bar shows while the module runs.
+intptr_t ZVP_CALL StatusMids(intptr_t mid, intptr_t, intptr_t) {
+  if (mid == 999) shownDuringCalls.push_back(StatBar->TextGadget()->GetText());
+  return 0;
+}
+
+}  // namespace
+
+// The status bar names the running module while a hook event calls it.
+class HookStatusTest : public PlugTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (!GetApplicationObject()) new TApplication("hookman_test");
+  }
+  void SetUp() override {
+    PlugTest::SetUp();
+    for (const char* tag : {"ALPHA", "NONAME"}) Install(tag);
+    Options = new COptions;
+    frame = new TDecoratedFrame(nullptr, "frame", new TWindow(nullptr, "client"));
+    frame->Attr.Style = WS_POPUP | WS_VISIBLE;
+    frame->Attr.W = 800;
+    frame->Attr.H = 200;
+    StatBar = new CStatBar;
+    frame->Insert(*StatBar, TDecoratedFrame::Bottom);
+    ASSERT_TRUE(frame->Create());
+    man = new PlugMan(plugins.c_str(), StatusMids);
+    shownDuringCalls.clear();
+  }
+  void TearDown() override {
+    delete man;
+    delete frame;
+    delete Options;
+    Options = nullptr;
+    PlugTest::TearDown();
+  }
+  TDecoratedFrame* frame = nullptr;
+  PlugMan* man = nullptr;
+};
+
+TEST_F(HookStatusTest, TheRunningModuleIsNamedAndTheTextClearedAfter) {
+  HookMan hooks(*man);
+  hooks.AddHook(kHookSearch, man->FindByFile("NONAME.ZVP")->id);
+  hooks.AddHook(kHookSearch, man->FindByFile("ALPHA.ZVP")->id);
+  Set("ZVP_NONAME_108_MIDS", "999:0");
+  Set("ZVP_ALPHA_108_MIDS", "999:0");
+  StatBar->SetText("before");
+  hooks.FireEvent(kHookSearch, 0, 0);
+  // "Выполняется: Alpha"; the unnamed module changes nothing.
+  EXPECT_EQ(shownDuringCalls,
+            (std::vector<std::string>{"before", "\xC2\xFB\xEF\xEE\xEB\xED\xFF\xE5\xF2\xF1\xFF: Alpha"}));
+  EXPECT_EQ(StatBar->TextGadget()->GetText(), std::string());
 }
