@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "a_pack.h"
+#include "dmscripthost.h"
 #include "scriptkit.h"
 #include "vbitmap.h"
+#include "vdoc.h"
 #include "vdecor.h"
 #include "vfields.h"
 #include "vframe.h"
@@ -23,6 +25,8 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
   if (!pack) return nullptr;
   std::unique_ptr<AObject> object;
   switch (pack->GetPackClassId()) {
+    case kIdDocStoryEvent: object.reset(new VDocStoryEvent); break;
+    case kIdDocInfo: object.reset(new VDocInfo); break;
     case kIdPoint: object.reset(new VPoint); break;
     case kIdRect: object.reset(new VRect); break;
     case kIdDecoration: object.reset(new VDecoration); break;
@@ -58,5 +62,7 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
 
 extern "C" int DOCMODELEXTERNALREGISTER() {
   REGISTEROBJECTMAKER(reinterpret_cast<void*>(&DOCMODELOBJECTMAKER));
+  // The script host comes back with the classes (natively this is how it registers).
+  dm::RegisterScriptHost();
   return 1;
 }

@@ -60,3 +60,14 @@ bool ReadList(APack* pack, AVector& list, bool& clean) {
 }
 
 }  // namespace dm
+
+namespace dm {
+
+inline bool Read32(APack* pack, uint32_t& value) {
+  unsigned char b[4];
+  if (!pack || !pack->Read(b, 4)) return false;
+  value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  return true;
+}
+
+}  // namespace dm

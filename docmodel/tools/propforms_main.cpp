@@ -1,7 +1,8 @@
-// propforms <folder>: writes the system's property-sheet forms into the folder.
+// propforms <folder>: writes the system's property-sheet and mail forms into the folder.
 #include <cstdio>
 #include <string>
 
+#include "mailforms.h"
 #include "propforms.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
   }
   std::string folder(argv[1]);
   if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  const int failed = WritePropForms(folder.c_str());
+  const int failed = WritePropForms(folder.c_str()) + WriteMailForms(folder.c_str());
   if (failed) std::fprintf(stderr, "propforms: %d forms could not be written to %s\n", failed, argv[1]);
   return failed ? 1 : 0;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The presets' two questions to the platform. One implementation per build.
+// The platform calls of the table model. One implementation per build.
 #include "gxstream.h"
 
 namespace lpsys {
@@ -8,5 +8,7 @@ namespace lpsys {
 VLogFont StockFontDesc();
 // The height in pixels of the text " " on a screen context with that font selected.
 int ScreenTextHeight();
+// MessageBeep of that type; the native build has no speaker and stays silent.
+void Beep(unsigned type);
 
 }  // namespace lpsys

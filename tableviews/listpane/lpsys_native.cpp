@@ -17,4 +17,6 @@ VLogFont StockFontDesc() {
 
 int ScreenTextHeight() { return 13; }
 
+void Beep(unsigned) {}
+
 }  // namespace lpsys

@@ -21,4 +21,6 @@ int ScreenTextHeight() {
   return size.cy;
 }
 
+void Beep(unsigned type) { MessageBeep(type); }
+
 }  // namespace lpsys
