@@ -59,7 +59,8 @@ int SetProgress(VBasic* basic, VRTType& result) {
   VRTType* text = basic->GetArg(1);
   result.SetNumber(0);
   if (!g_progress || !Steps(basic->GetArg(0), position) || !Steps(basic->GetArg(2), limit)) return 1;
-  result.SetNumber(SetProgressWindowPos(g_progress, position, text ? text->GetString() : nullptr, limit));
+  result.SetNumber(
+      SetProgressWindowPos(g_progress, position, text ? text->GetString() : nullptr, limit));
   return 1;
 }
 

@@ -25,13 +25,20 @@ VRTType& Arg(VBasic* basic, int i) {
 }
 
 int AddressMember(VDocElemInfo* info, const char* member, int argc, VBasic* basic, VRTType& result) {
-  if (Is(member, argc, "SetAddress", 1)) info->SetAddress(Arg(basic, 0));
-  else if (Is(member, argc, "GetAddress", 0)) info->GetAddress(result);
-  else if (Is(member, argc, "AddAddressToCopy", 1)) info->AddAddressToCopy(Arg(basic, 0));
-  else if (Is(member, argc, "AddAddressToReceiptor", 1)) info->AddAddressToReceiptor(Arg(basic, 0));
-  else if (Is(member, argc, "AddAddressToWriteAccess", 1)) info->AddAddressToWriteAccess(Arg(basic, 0));
-  else if (Is(member, argc, "AddAddressToVisibleAccess", 1)) info->AddAddressToVisibleAccess(Arg(basic, 0));
-  else return 0;
+  if (Is(member, argc, "SetAddress", 1))
+    info->SetAddress(Arg(basic, 0));
+  else if (Is(member, argc, "GetAddress", 0))
+    info->GetAddress(result);
+  else if (Is(member, argc, "AddAddressToCopy", 1))
+    info->AddAddressToCopy(Arg(basic, 0));
+  else if (Is(member, argc, "AddAddressToReceiptor", 1))
+    info->AddAddressToReceiptor(Arg(basic, 0));
+  else if (Is(member, argc, "AddAddressToWriteAccess", 1))
+    info->AddAddressToWriteAccess(Arg(basic, 0));
+  else if (Is(member, argc, "AddAddressToVisibleAccess", 1))
+    info->AddAddressToVisibleAccess(Arg(basic, 0));
+  else
+    return 0;
   return 1;
 }
 
@@ -43,9 +50,12 @@ int KindMember(VDocElemInfo* info, const char* member, int argc, VBasic* basic, 
   }
   auto* table = dynamic_cast<VTableInfo*>(info);
   if (!table) return 0;
-  if (Is(member, argc, "SetCell", 3)) table->SetCell(Arg(basic, 0), Arg(basic, 1), Arg(basic, 2));
-  else if (Is(member, argc, "GetCell", 2)) table->GetCell(Arg(basic, 0), Arg(basic, 1), result);
-  else return 0;
+  if (Is(member, argc, "SetCell", 3))
+    table->SetCell(Arg(basic, 0), Arg(basic, 1), Arg(basic, 2));
+  else if (Is(member, argc, "GetCell", 2))
+    table->GetCell(Arg(basic, 0), Arg(basic, 1), result);
+  else
+    return 0;
   return 1;
 }
 
@@ -54,7 +64,8 @@ class VDataScriptHost : public VScriptHost {
   int CallFieldMember(VDocElemInfo* info, VDocElem*, const char* member, int argc, VBasic* basic,
                       VRTType& result) override {
     if (!info) return 0;
-    return KindMember(info, member, argc, basic, result) || AddressMember(info, member, argc, basic, result);
+    return KindMember(info, member, argc, basic, result) ||
+           AddressMember(info, member, argc, basic, result);
   }
 
   int CallFormMember(VFormInfo* form, VFormWindow*, const char* member, int argc, VBasic* basic,
@@ -97,8 +108,8 @@ class VDataScriptHost : public VScriptHost {
     return form ? form->GetField(object, value) : 0;
   }
 
-  int CallElemMemberFunc(VFormInfo* form, VFormWindow*, VBasic* basic, VRTType& result, VBaseObject* object,
-                         const char* member, int argc) override {
+  int CallElemMemberFunc(VFormInfo* form, VFormWindow*, VBasic* basic, VRTType& result,
+                         VBaseObject* object, const char* member, int argc) override {
     return form ? form->CallElemMemberFunc(basic, result, object, member, argc) : 0;
   }
 

@@ -52,6 +52,20 @@ class PrintSetup {
   int saved_;
 };
 
+// The text's own lines, where no edit control can be made.
+std::vector<std::string> TextLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
 // The lines a hidden edit control of the field's style, size and font shows for the
 // text: a child of the client's main window, or a hidden top-level one without it.
 std::vector<std::string> EditLines(const VEditElemInfo& field, const std::string& text) {
@@ -59,11 +73,11 @@ std::vector<std::string> EditLines(const VEditElemInfo& field, const std::string
   HWND parent = main ? main->GetHandle() : nullptr;
   DWORD style = (field.Attr.Style & ~(WS_VISIBLE | kEditPassword)) | (parent ? WS_CHILD : WS_POPUP);
   if (!parent) style &= ~WS_CHILD;
-  HWND edit = ::CreateWindowExW(0, L"EDIT", L"", style, field.Attr.X, field.Attr.Y, field.Attr.W, field.Attr.H,
-                                parent, parent ? reinterpret_cast<HMENU>(kHiddenEditId) : nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
+  HWND edit = ::CreateWindowExW(
+      0, L"EDIT", L"", style, field.Attr.X, field.Attr.Y, field.Attr.W, field.Attr.H, parent,
+      parent ? reinterpret_cast<HMENU>(kHiddenEditId) : nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  if (!edit) return TextLines(text);
   std::vector<std::string> lines;
-  if (!edit) return lines;
   ::SendMessageW(edit, EM_LIMITTEXT, 0, 0);
   if (TFont* font = const_cast<VEditElemInfo&>(field).GetFont())
     ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font->GetHandle()), FALSE);
@@ -76,9 +90,11 @@ std::vector<std::string> EditLines(const VEditElemInfo& field, const std::string
   }
   std::vector<wchar_t> buffer(std::max(longest + 1, 255) + 1);
   for (int i = 0; i < count; ++i) {
-    *reinterpret_cast<WORD*>(buffer.data()) = static_cast<WORD>(std::min<size_t>(buffer.size() - 1, 0xFFFF));
+    *reinterpret_cast<WORD*>(buffer.data()) =
+        static_cast<WORD>(std::min<size_t>(buffer.size() - 1, 0xFFFF));
     const LRESULT n = ::SendMessageW(edit, EM_GETLINE, i, reinterpret_cast<LPARAM>(buffer.data()));
-    lines.push_back(win::Narrow(std::wstring_view(buffer.data(), static_cast<size_t>(std::max<LRESULT>(n, 0)))));
+    lines.push_back(
+        win::Narrow(std::wstring_view(buffer.data(), static_cast<size_t>(std::max<LRESULT>(n, 0)))));
   }
   ::DestroyWindow(edit);
   return lines;
@@ -97,7 +113,9 @@ void VEditElemInfo::Print(TDC& dc, int measure, TRect& used) {
   if (!Text.Len()) return;
   setup.SelectBrush(BkBrush);
   const uint32_t style = Attr.Style;
-  const unsigned format = DT_EXPANDTABS | ((style & kEditCentre) ? DT_CENTER : (style & kEditRight) ? DT_RIGHT : DT_LEFT);
+  const unsigned format = DT_EXPANDTABS | ((style & kEditCentre)  ? DT_CENTER
+                                           : (style & kEditRight) ? DT_RIGHT
+                                                                  : DT_LEFT);
   std::string text = Text.Val();
   if ((style & kEditPassword) && !(style & kEditMultiLine)) text.assign(text.size(), '*');
   const std::vector<std::string> lines = EditLines(*this, text);
@@ -118,14 +136,16 @@ void VEditElemInfo::Print(TDC& dc, int measure, TRect& used) {
       int count = 0;
       const int width = static_cast<int>(std::trunc(widths[i] * scale + 0.5));
       COMPUTEDELTAS(dc, lines[i].c_str(), n, count, out.data(), deltas.data(), width, 0);
-      dc.ExtTextOut(Attr.X, Attr.Y + static_cast<int>(i) * lh, 0, nullptr, out.data(), count, deltas.data());
+      dc.ExtTextOut(Attr.X, Attr.Y + static_cast<int>(i) * lh, 0, nullptr, out.data(), count,
+                    deltas.data());
     }
     return;
   }
   int usedWidth = 0, usedHeight = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     TRect r(Attr.X, Attr.Y + static_cast<int>(i) * lh, Attr.X + Attr.W, Attr.Y + Attr.H);
-    dc.DrawText(lines[i].c_str(), static_cast<int>(lines[i].size()), r, format | (measure ? DT_CALCRECT : 0));
+    dc.DrawText(lines[i].c_str(), static_cast<int>(lines[i].size()), r,
+                format | (measure ? DT_CALCRECT : 0));
     if (measure && !lines[i].empty()) {
       usedWidth = std::max(usedWidth, static_cast<int>(r.right - r.left));
       usedHeight = std::max(usedHeight, static_cast<int>(r.bottom - r.top));
@@ -142,7 +162,8 @@ void VComboBoxInfo::Print(TDC& dc, int, TRect&) {
   if (!item) item = &Items[0];
   const int16_t textHeight = static_cast<int16_t>(dc.GetTextExtent(item->Val()).cy);
   const int16_t band = static_cast<int16_t>(textHeight * 3 / 2);
-  dc.DrawText(item->Val(), -1, TRect(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + band), DT_SINGLELINE | DT_VCENTER);
+  dc.DrawText(item->Val(), -1, TRect(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + band),
+              DT_SINGLELINE | DT_VCENTER);
 }
 
 void VListBoxInfo::Print(TDC& dc, int, TRect&) {
@@ -152,7 +173,9 @@ void VListBoxInfo::Print(TDC& dc, int, TRect&) {
   // A list with nothing chosen has no band: one at -1 would cover what lies above.
   if (Selection >= 0) {
     TBrush gray(TColor(vdraw::kLightGray));
-    dc.FillRect(TRect(Attr.X + 1, Attr.Y + Selection * lh, Attr.X + Attr.W - 2, Attr.Y + (Selection + 1) * lh), gray);
+    dc.FillRect(
+        TRect(Attr.X + 1, Attr.Y + Selection * lh, Attr.X + Attr.W - 2, Attr.Y + (Selection + 1) * lh),
+        gray);
   }
   const TRect clip(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + Attr.H);
   for (int i = 0; i < Items.Count(); ++i)

@@ -112,7 +112,8 @@ void RunScript(VFormInfo* form, TWindow* owner, const VEventScript& script, cons
   int status = kBasRunning;
   while ((status = basic.Step()) == kBasRunning) {
   }
-  if (status != kBasFinished) ShowScriptError(owner, kRunFailed, basic.GetErrorString(status), basic.GetErrorLine());
+  if (status != kBasFinished)
+    ShowScriptError(owner, kRunFailed, basic.GetErrorString(status), basic.GetErrorLine());
   result.Copy(basic.GetResult());
 }
 
@@ -122,15 +123,24 @@ const char* const kKindWords[] = {"edit", "combo", "list", "check", "button", "t
 VDocElemInfo* NewField(int kind) {
   const VPoint a(10, 10), b(20, 20);
   switch (kind) {
-    case kElemEdit: return new VEditElemInfo(a, b);
-    case kElemCombo: return new VComboBoxInfo(a, b);
-    case kElemList: return new VListBoxInfo(a, b);
-    case kElemCheck: return new VCheckBoxInfo(a, b);
-    case kElemButton: return new VButtonInfo(a, b);
-    case kElemTable: return new VTableInfo(a, b);
-    case kElemLink: return new VLinkedFileInfo(a, b);
-    case kElemSign: return new VSignatureInfo(a, b);
-    default: return nullptr;
+    case kElemEdit:
+      return new VEditElemInfo(a, b);
+    case kElemCombo:
+      return new VComboBoxInfo(a, b);
+    case kElemList:
+      return new VListBoxInfo(a, b);
+    case kElemCheck:
+      return new VCheckBoxInfo(a, b);
+    case kElemButton:
+      return new VButtonInfo(a, b);
+    case kElemTable:
+      return new VTableInfo(a, b);
+    case kElemLink:
+      return new VLinkedFileInfo(a, b);
+    case kElemSign:
+      return new VSignatureInfo(a, b);
+    default:
+      return nullptr;
   }
 }
 
@@ -147,7 +157,8 @@ int KindOfWord(const char* word) {
 
 }  // namespace
 
-VScriptRunScope::VScriptRunScope(unsigned grants) : previousGrants_(g_runGrants), previousDepth_(g_runDepth) {
+VScriptRunScope::VScriptRunScope(unsigned grants)
+    : previousGrants_(g_runGrants), previousDepth_(g_runDepth) {
   g_runGrants = grants;
   ++g_runDepth;
 }
@@ -160,7 +171,8 @@ VScriptRunScope::~VScriptRunScope() {
 int IsScriptRunning() { return g_runDepth > 0 ? 1 : 0; }
 unsigned GetRunningScriptGrants() { return g_runDepth > 0 ? g_runGrants : 0; }
 
-long VFormInfo::PlayEvent(TWindow* owner, int eventId, VRTType* a1, VRTType* a2, VRTType* a3, VRTType* a4) {
+long VFormInfo::PlayEvent(TWindow* owner, int eventId, VRTType* a1, VRTType* a2, VRTType* a3,
+                          VRTType* a4) {
   VRTType result(1.0);
   VEventScript* script = FindScript(Scripts, eventId);
   if (!script) return 1;

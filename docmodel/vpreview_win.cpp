@@ -68,8 +68,9 @@ BITMAPINFO Header24(int width, int height) {
 
 void Slow(TDC& target, VFormPage& page, int bw, int bh) {
   const int pw = page.Size.x, ph = page.Size.y;
-  const int k = std::max(1, static_cast<int>(std::ceil(std::max(static_cast<double>(pw) / bw,
-                                                                 static_cast<double>(ph) / bh))));
+  const int k = std::max(
+      1,
+      static_cast<int>(std::ceil(std::max(static_cast<double>(pw) / bw, static_cast<double>(ph) / bh))));
   const int mw = pw / k, mh = ph / k;
   if (mw <= 0 || mh <= 0) return;
   TMemoryDC full;
@@ -80,15 +81,16 @@ void Slow(TDC& target, VFormPage& page, int bw, int bh) {
     vdraw::Selected sb(full, fullBitmap.GetHandle());
     DrawPage(full, page, page.Color, true);
   }
-  if (!::GetDIBits(full.GetHDC(), static_cast<HBITMAP>(fullBitmap.GetHandle()), 0, ph, pixels.data(), &info,
-                   DIB_RGB_COLORS))
+  if (!::GetDIBits(full.GetHDC(), static_cast<HBITMAP>(fullBitmap.GetHandle()), 0, ph, pixels.data(),
+                   &info, DIB_RGB_COLORS))
     return;
   std::vector<uint8_t> mini(static_cast<size_t>(Stride(mw)) * mh);
   for (int e = 0; e < mw; ++e) {
     for (int m = 0; m < mh; ++m) {
       uint32_t sum[3] = {0, 0, 0};
       for (int j = 0; j < k; ++j) {
-        const uint8_t* p = &pixels[static_cast<size_t>(ph - 1 - (m * k + j)) * Stride(pw) + (e * k + j) * 3];
+        const uint8_t* p =
+            &pixels[static_cast<size_t>(ph - 1 - (m * k + j)) * Stride(pw) + (e * k + j) * 3];
         for (int c = 0; c < 3; ++c) sum[c] += p[c];
       }
       uint8_t* q = &mini[static_cast<size_t>(mh - 1 - m) * Stride(mw) + e * 3];
@@ -96,21 +98,22 @@ void Slow(TDC& target, VFormPage& page, int bw, int bh) {
     }
   }
   BITMAPINFO miniInfo = Header24(mw, mh);
-  ::SetDIBitsToDevice(target.GetHDC(), (bw - mw) / 2, (bh - mh) / 2, mw, mh, 0, 0, 0, mh, mini.data(), &miniInfo,
-                      DIB_RGB_COLORS);
+  ::SetDIBitsToDevice(target.GetHDC(), (bw - mw) / 2, (bh - mh) / 2, mw, mh, 0, 0, 0, mh, mini.data(),
+                      &miniInfo, DIB_RGB_COLORS);
 }
 
 }  // namespace
 
-extern "C" void FILLPREVIEWBMP(VFormInfo* form, TBitmap& bitmap, TDC* background, TPoint* backgroundOrigin,
-                               int mode) {
+extern "C" void FILLPREVIEWBMP(VFormInfo* form, TBitmap& bitmap, TDC* background,
+                               TPoint* backgroundOrigin, int mode) {
   VFormPage* page = form ? form->Current() : nullptr;
   const int bw = bitmap.Width(), bh = bitmap.Height();
   if (!page || bw <= 0 || bh <= 0 || page->Size.x <= 0 || page->Size.y <= 0) return;
   TMemoryDC dc;
   vdraw::Selected selected(dc, bitmap.GetHandle());
   if (background) {
-    const int x = backgroundOrigin ? backgroundOrigin->x : 0, y = backgroundOrigin ? backgroundOrigin->y : 0;
+    const int x = backgroundOrigin ? backgroundOrigin->x : 0,
+              y = backgroundOrigin ? backgroundOrigin->y : 0;
     ::BitBlt(dc.GetHDC(), 0, 0, bw, bh, background->GetHDC(), x, y, SRCCOPY);
   }
   if (mode == 0 || mode == 2)

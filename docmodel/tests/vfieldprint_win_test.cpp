@@ -22,8 +22,8 @@ class FieldPrint : public ::testing::Test {
     SETGLOBAL(new VGlobal("kd.exe"));
     settings = GETGLOBAL();
     settings->SetPrinterTextStretchMode(0);
-    main = ::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
-                             ::GetModuleHandleW(nullptr), nullptr);
+    main = ::CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(main, nullptr);
     alias = std::make_unique<TWindow>(main);
     settings->MainWindow = alias.get();
@@ -192,6 +192,14 @@ TEST_F(FieldPrint, ListBandAndItems) {
   EXPECT_EQ(rows[10 + lh][108], '.');
   EXPECT_GT(Ink(canvas, 10, 10, 110, 10 + lh), 0);
   EXPECT_GT(Ink(canvas, 10, 10 + 2 * lh, 110, 10 + 3 * lh), 0);
+
+  // A selection past the items still has its band, below them; the items print.
+  field->Selection = 5;
+  Canvas past(240, 200);
+  field->Print(past.dc(), 0, used);
+  EXPECT_EQ(past.Rows()[10 + 5 * lh].substr(11, 97), std::string(97, 'L'));
+  EXPECT_EQ(Count(past, 'L', 0, 0, 240, 10 + 5 * lh), 0);
+  EXPECT_GT(Ink(past, 10, 10 + 2 * lh, 110, 10 + 3 * lh), 0);
 
   field->Selection = -1;
   Canvas none(240, 120);

@@ -57,7 +57,8 @@ std::unique_ptr<VFormInfo> RouteForm(const std::vector<Point>& points) {
 std::string Marks(const VFormInfo& form) {
   std::string marks;
   for (int i = 0; i < form.Route.Count(); ++i)
-    marks += (static_cast<VRoutePoint*>(form.Route[static_cast<short>(i)])->Ref.RefFlags & 1) ? '1' : '0';
+    marks +=
+        (static_cast<VRoutePoint*>(form.Route[static_cast<short>(i)])->Ref.RefFlags & 1) ? '1' : '0';
   return marks;
 }
 
@@ -73,7 +74,7 @@ std::string Opened(const VFormInfo& form) {
 struct MarkCase {
   const char* title;
   std::vector<Point> route;
-  int kill, check;           // answers of KillRouteOrder and CheckFirstRoutePoint
+  int kill, check;               // answers of KillRouteOrder and CheckFirstRoutePoint
   const char *killed, *checked;  // marks after each
   size_t boxes;                  // "Can't find field" boxes of each walk
 };
@@ -82,14 +83,32 @@ TEST(FormRoute, MarksTheFirstPendingPointsOfTheAddress) {
   const MarkCase cases[] = {
       {"empty route", {}, 0, 1, "", "", 0},
       {"every point passed", {{"a", "ann", "", true}, {"b", "ann", "", true}}, 0, 1, "11", "11", 0},
-      {"runs of the address", {{"a", "bob", "", true}, {"b", "ann", "", false}, {"c", "ann", "", false},
-                                {"d", "bob", "", false}, {"e", "ann", "", false}},
-       1, 0, "11100", "11100", 0},
-      {"another addressee first", {{"a", "bob", "", false}, {"b", "ann", "", false}}, 0, 0, "00", "00", 0},
+      {"runs of the address",
+       {{"a", "bob", "", true},
+        {"b", "ann", "", false},
+        {"c", "ann", "", false},
+        {"d", "bob", "", false},
+        {"e", "ann", "", false}},
+       1,
+       0,
+       "11100",
+       "11100",
+       0},
+      {"another addressee first",
+       {{"a", "bob", "", false}, {"b", "ann", "", false}},
+       0,
+       0,
+       "00",
+       "00",
+       0},
       {"to the end", {{"a", "ann", "", false}, {"b", "ann", "", false}}, 1, 1, "11", "11", 0},
-      {"missing fields are passed over", {{"x", "-", "", false}, {"a", "ann", "", false}, {"y", "-", "", false},
-                                          {"b", "ann", "", false}},
-       1, 1, "0101", "0101", 2},
+      {"missing fields are passed over",
+       {{"x", "-", "", false}, {"a", "ann", "", false}, {"y", "-", "", false}, {"b", "ann", "", false}},
+       1,
+       1,
+       "0101",
+       "0101",
+       2},
   };
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.title);
@@ -186,8 +205,10 @@ TEST(FormRoute, RouteFollowsTheFieldsAddresses) {
       auto* last = static_cast<VRoutePoint*>(form->Route[static_cast<short>(c.pointBefore ? 0 : 1)]);
       EXPECT_EQ(last->Ref.Name, "f");
     }
-    EXPECT_EQ(static_cast<VRoutePoint*>(form->Route[static_cast<short>(c.pointBefore && hasPoint ? 1 : 0)])->Ref.Name,
-              "first");
+    EXPECT_EQ(
+        static_cast<VRoutePoint*>(form->Route[static_cast<short>(c.pointBefore && hasPoint ? 1 : 0)])
+            ->Ref.Name,
+        "first");
   }
   auto form = RouteForm({{"a", "ann", "", false}, {"b", "bob", "", false}, {"a", "ann", "", false}});
   EXPECT_EQ(form->DeleteRoutePoint("a"), 1);
@@ -215,7 +236,9 @@ TEST(FormRoute, OpenFieldListInThreePasses) {
        {{"p1", "me", "", true}, {"gone", "-", "", true}, {"p2", "me", "", true}},
        "p2@0 free@1 mine@1 "},
       {"pending points after the last passed one only",
-       {{"p1", "bob", "me", false}, {"p2", "me", "", true}, {"p3", "bob", "bob", false},
+       {{"p1", "bob", "me", false},
+        {"p2", "me", "", true},
+        {"p3", "bob", "bob", false},
         {"p4", "bob", "me", false}},
        "p2@0 free@1 mine@1 p4@0 "},
   };

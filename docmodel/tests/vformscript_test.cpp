@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "a_file16.h"
+#include "a_pack.h"
 #include "dmboxes.h"
 #include "link_test_files.h"
 #include "platform_capture.h"
@@ -29,7 +30,7 @@ namespace {
 
 std::string W(const char* utf8) { return cp::Cp1251FromUtf8(utf8); }
 
-const int kCreated = 5;    // DocumentCreated()
+const int kCreated = 5;     // DocumentCreated()
 const int kKeyDown = 0x34;  // KeyDown( Key, Repeat, Flags )
 
 class FormScriptTest : public ::testing::Test {
@@ -62,7 +63,9 @@ class FormScriptTest : public ::testing::Test {
     if (onBox) onBox();
     return kBoxAnswerOk;
   }
-  void Script(int event, const std::string& text) { form->Scripts.Add(new VEventScript(event, text.c_str())); }
+  void Script(int event, const std::string& text) {
+    form->Scripts.Add(new VEventScript(event, text.c_str()));
+  }
   // A DocumentCreated handler with the body given.
   long Created(const std::string& body) {
     form->Scripts.RemoveAll();
@@ -136,7 +139,8 @@ TEST_F(FormScriptTest, ArgumentsAndTheGeneralCode) {
   EXPECT_EQ(form->PlayEvent(nullptr, kKeyDown, &key, nullptr, &flags), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, W("Ошибка макроса"));
-  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}"), 0), 0u) << boxes[0].text;
+  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}"), 0), 0u)
+      << boxes[0].text;
 }
 
 TEST_F(FormScriptTest, ReentryAnswersZeroAndTheEventRunsAgainAfter) {
@@ -157,7 +161,8 @@ TEST_F(FormScriptTest, BrokenScriptShowsTheCompileMessageAndAnswersOne) {
   EXPECT_EQ(Created("x = (1 +"), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, W("Ошибка макроса"));
-  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}Строка 2: "), 0), 0u)
+  EXPECT_EQ(boxes[0].text.rfind(W("{B}Макрос ошибочен и не может быть выполнен: \n{N}{4}Строка 2: "), 0),
+            0u)
       << boxes[0].text;
   EXPECT_NE(boxes[0].text.find(", 2"), std::string::npos);
   EXPECT_EQ(Log(), W("Попытка начать выполнять макрос потерпела неудачу!"));
@@ -172,9 +177,11 @@ TEST_F(FormScriptTest, ScriptLogNamesTheProcedureAndItsText) {
   Script(6, "Function Other()\r\nEnd Function\r\n");
   EXPECT_EQ(form->PlayEvent(nullptr, kCreated), 2);
   EXPECT_EQ(form->PlayEvent(nullptr, 6), 1);
-  EXPECT_EQ(Log(), "Macro: DocumentCreated\nFunction DocumentCreated()\r\nDocumentCreated = 2\r\nEnd Function\r\n"
-                   "Macro: BeforeSend\nFunction Other()\r\nEnd Function\r\n" +
-                       W("Попытка начать выполнять макрос потерпела неудачу!"));
+  EXPECT_EQ(
+      Log(),
+      "Macro: DocumentCreated\nFunction DocumentCreated()\r\nDocumentCreated = 2\r\nEnd Function\r\n"
+      "Macro: BeforeSend\nFunction Other()\r\nEnd Function\r\n" +
+          W("Попытка начать выполнять макрос потерпела неудачу!"));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find("BEFORESEND"), std::string::npos) << boxes[0].text;
 }
@@ -194,7 +201,8 @@ TEST_F(FormScriptTest, FileFunctionsNeedTheFormsGrant) {
   // A bare name: the interpreter hands script paths to the platform as they stand.
   const std::string file = "scriptout.txt";
   AFile16::DeleteFile(file.c_str());
-  const std::string body = "h = fileopen(\"" + file + "\", \"w\")\r\nfileclose(h)\r\nDocumentCreated = 5";
+  const std::string body =
+      "h = fileopen(\"" + file + "\", \"w\")\r\nfileclose(h)\r\nDocumentCreated = 5";
   EXPECT_EQ(Created(body), 1);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].text.find(W("работа с файлами")), std::string::npos) << boxes[0].text;
@@ -213,8 +221,10 @@ TEST_F(FormScriptTest, ScriptsAddFieldsAndCountThem) {
   EXPECT_EQ(Created("a = AddElem(\"EDIT\")\r\n"
                     "b = AddElem(\"table\", 1)\r\n"
                     "c = AddElem(\"edit\", 0)\r\n"
-                    "d = AddElem(\"bogus\", 0) & AddElem(\"edit\", 2) & AddElem(\"edit\", -1) & AddElem(\"edit\", 1E300)\r\n"
-                    "If a = \"edit1\" And b = \"table1\" And c = \"edit2\" And d = \"\" Then DocumentCreated = NumPages() * 100 + NumElem()"),
+                    "d = AddElem(\"bogus\", 0) & AddElem(\"edit\", 2) & AddElem(\"edit\", -1) & "
+                    "AddElem(\"edit\", 1E300)\r\n"
+                    "If a = \"edit1\" And b = \"table1\" And c = \"edit2\" And d = \"\" Then "
+                    "DocumentCreated = NumPages() * 100 + NumElem()"),
             202);
   EXPECT_TRUE(boxes.empty()) << boxes[0].text;
   ASSERT_EQ(form->Page(0)->ElemCount(), 2);
@@ -272,6 +282,18 @@ TEST_F(FormScriptTest, ScriptsFillTablesListsAndValues) {
   EXPECT_EQ(static_cast<VEditElemInfo*>(form->FindElem("note", 0))->Text, "cell/cut");
 }
 
+TEST_F(FormScriptTest, MembersOfTheWindowLibraryEndTheRunNamingIt) {
+  form->AddElem(new VEditElemInfo(VPoint(0, 0), VPoint(10, 10)));
+  form->Page(0)->Elem(0)->Name = "note";
+  for (const char* call : {"x = GetCurrentPage()", "[note].Clear()"}) {
+    SCOPED_TRACE(call);
+    boxes.clear();
+    EXPECT_EQ(Created(std::string(call) + "\r\nDocumentCreated = 3"), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("panekit"), std::string::npos) << boxes[0].text;
+  }
+}
+
 TEST_F(FormScriptTest, ScriptsChangeAddressesAndTheRouteFollows) {
   PKAddress me("me");
   PKAddress* previous = OwnAddress;
@@ -300,20 +322,37 @@ TEST_F(FormScriptTest, ScriptsChangeAddressesAndTheRouteFollows) {
   OwnAddress = previous;
 }
 
+TEST_F(FormScriptTest, TemporaryFolderOfTheSettings) {
+  EXPECT_EQ(Created("If GetLocalTmpPath() = \"scriptwork\\temp\\\" Then DocumentCreated = 9"), 9);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(FormScriptTest, ReceivedScriptsNameOnlyLinkFolderFiles) {
   const std::string outside = temp + "secret.txt";
   const std::string inside = link + "copy.txt";
   ASSERT_TRUE(PutBytes(outside, {1}));
   ASSERT_TRUE(PutBytes(inside, {2}));
-  auto* field = new VLinkedFileInfo(VPoint(0, 0), VPoint(10, 10));
-  field->Name = "file";
-  form->AddElem(field);
+  auto* designed = new VLinkedFileInfo(VPoint(0, 0), VPoint(10, 10));
+  designed->Name = "file";
+  form->AddElem(designed);
+  form->SetScriptGrants(kGrantAll);
+  form->Scripts.Add(
+      new VEventScript(kCreated, "Function DocumentCreated()\r\n[file] = \"x\"\r\nEnd Function\r\n"));
+  // The form as it arrives by mail: its stream, read by the receiver.
+  AMemPack stream;
+  form->Pack(&stream);
+  form = std::make_unique<VFormInfo>();
+  form->UnPack(&stream);
+  ASSERT_TRUE(form->IsValid());
+  auto* field = static_cast<VLinkedFileInfo*>(form->FindElem("file", 0));
+  ASSERT_NE(field, nullptr);
 
   EXPECT_EQ(Created("[file] = \"" + outside + "\"\r\nDocumentCreated = 2"), 2);
   EXPECT_EQ(field->Path, "");
   EXPECT_EQ(Created("[file] = \"" + inside + "\"\r\nDocumentCreated = 2"), 2);
   EXPECT_EQ(field->Path, inside.c_str());
 
+  // A trusted form's run with the file grant takes any existing file.
   form->SetScriptGrants(kGrantFiles);
   EXPECT_EQ(Created("[file] = \"" + outside + "\"\r\nDocumentCreated = 2"), 2);
   EXPECT_EQ(field->Path, outside.c_str());

@@ -30,7 +30,8 @@ class Target {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    bitmap_ = std::make_unique<TBitmap>(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), true);
+    bitmap_ = std::make_unique<TBitmap>(
+        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), true);
     bits_ = static_cast<uint32_t*>(bits);
     for (int i = 0; i < width * height; ++i) bits_[i] = Pixel(fill);
   }
@@ -59,7 +60,8 @@ class Target {
 
 // A form whose current page has the size and colour, and a field filled green at the
 // rectangle when it has a width.
-std::unique_ptr<VFormInfo> Page(int w, int h, COLORREF colour, int fx = 0, int fy = 0, int fw = 0, int fh = 0) {
+std::unique_ptr<VFormInfo> Page(int w, int h, COLORREF colour, int fx = 0, int fy = 0, int fw = 0,
+                                int fh = 0) {
   auto form = std::make_unique<VFormInfo>();
   form->Current()->Size = VPoint(w, h);
   form->Current()->Color = colour;
