@@ -28,7 +28,7 @@ CBaseDialog::~CBaseDialog() {
 
 void CBaseDialog::SetupWindow() {
   TDialog::SetupWindow();
-  HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
+  HFONT font = ShellVariableFont();
   for (HWND child = ::GetWindow(HWindow, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
     ::SendMessageW(child, WM_SETFONT, WPARAM(font), TRUE);
 }
@@ -99,6 +99,16 @@ void CBaseDialog::CenterOnScreen() {
 }
 
 void CBaseDialog::HelpWith(unsigned long context) { ShowHelp(context); }
+
+HFONT ShellVariableFont() {
+  static HFONT font = [] {
+    LOGFONTW stock{};
+    GetObjectW(GetStockObject(ANSI_VAR_FONT), sizeof stock, &stock);
+    stock.lfCharSet = RUSSIAN_CHARSET;
+    return CreateFontIndirectW(&stock);
+  }();
+  return font;
+}
 
 int ReadDialogInt(const CBaseDialog& dialog, const char* key, int fallback) {
   return ReadIniInt(ClientIniFile(), dialog.Section().Val(), key, fallback);

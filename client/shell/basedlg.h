@@ -41,6 +41,10 @@ class CBaseDialog : public TDialog {
   DECLARE_RESPONSE_TABLE(CBaseDialog);
 };
 
+// The variable-pitch system font of the family's controls, with the Cyrillic character
+// set (the stock object takes the ANSI code page's, which may lack Cyrillic); made once.
+HFONT ShellVariableFont();
+
 // Where a dialog keeps what it remembers: the client's "KD.INI".
 int ReadDialogInt(const CBaseDialog& dialog, const char* key, int fallback);
 void WriteDialogInt(const CBaseDialog& dialog, const char* key, int value);

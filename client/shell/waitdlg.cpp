@@ -54,7 +54,7 @@ void CDialogMessage::SetupWindow() {
   CBaseDialog::SetupWindow();
   CenterOnScreen();
   TextControl->SetText(Text ? Text : kDefaultWaitText);
-  TextControl->SendMessage(WM_SETFONT, WPARAM(GetStockObject(ANSI_VAR_FONT)), TRUE);
+  TextControl->SendMessage(WM_SETFONT, WPARAM(ShellVariableFont()), TRUE);
   PumpMessages();
   ShowSystemCursor(IDC_WAIT);
 }
@@ -76,7 +76,7 @@ void CDialogMessage::EvPaint() {
   DefaultProcessing();
   TRect box = ControlRect(TextControl);
   TClientDC dc(HWindow);
-  dc.SelectObject(HFONT(GetStockObject(ANSI_VAR_FONT)));
+  HGDIOBJ oldFont = ::SelectObject(dc, ShellVariableFont());
   dc.SetBkMode(TRANSPARENT);
   int lines = std::min(TextControl->GetNumLines(), int(kShownLines));
   int lineHeight = dc.GetTextExtent("M", 1).cy;
@@ -87,7 +87,7 @@ void CDialogMessage::EvPaint() {
                box.top + (box.Height() - lineHeight * lines) / 2 + lineHeight * i, line.c_str(),
                int(line.size()));
   }
-  dc.RestoreFont();
+  ::SelectObject(dc, oldFont);
 }
 
 CDialogMessage* PleaseWaitMessage::shared = nullptr;

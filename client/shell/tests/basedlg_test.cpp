@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "clockkit.h"
 #include "kdini.h"
 #include "shell_fixture.h"
+#include "vdoc.h"
+#include "vform.h"
 
 namespace {
 
@@ -81,9 +84,15 @@ class BaseDialogTest : public ShellTest {
 
 TEST_F(BaseDialogTest, ControlsGetTheVariableFontAndTheButtonFaceExceptEditsAndLists) {
   FamilyDialog* dialog = Open();
-  HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
+  HFONT font = ShellVariableFont();
   for (int id : {251, 252, 253, 254, 255})
-    EXPECT_EQ(HGDIOBJ(SendMessageW(dialog->GetDlgItem(id), WM_GETFONT, 0, 0)), font) << id;
+    EXPECT_EQ(HFONT(SendMessageW(dialog->GetDlgItem(id), WM_GETFONT, 0, 0)), font) << id;
+  LOGFONTW stock{}, made{};
+  GetObjectW(GetStockObject(ANSI_VAR_FONT), sizeof stock, &stock);
+  GetObjectW(font, sizeof made, &made);
+  EXPECT_EQ(std::wstring(made.lfFaceName), std::wstring(stock.lfFaceName));
+  EXPECT_EQ(made.lfHeight, stock.lfHeight);
+  EXPECT_EQ(made.lfCharSet, RUSSIAN_CHARSET);
 
   int w = 0, h = 0;
   std::vector<uint32_t> pixels = ClientPixels(*dialog, w, h);
@@ -192,6 +201,33 @@ TEST_F(BaseDialogTest, DrawBitmapDrawsOnlyWhatFitsTheControl) {
       EXPECT_EQ(firstY, c.y);
     }
   }
+  delete control;
+  Close(dialog);
+}
+
+TEST_F(BaseDialogTest, DrawPreviewCopiesTheFormsMiniatureInsideTheControl) {
+  FamilyDialog* dialog = Open();
+  TWindow* control = Place(dialog, 255, 100, 10, 44, 34);  // inner area 40 x 30
+  Pump();
+  VDocInfo document;
+  document.Form->Current()->Size = VPoint(200, 150);
+  document.Form->Current()->Color = RGB(255, 0, 0);
+  std::unique_ptr<TBitmap> preview(dialog->MakePreview(control, &document));
+  EXPECT_EQ(preview->Width(), 40);
+  EXPECT_EQ(preview->Height(), 30);
+
+  dialog->DrawPreview(control, &document);
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels = ClientPixels(*dialog, w, h);
+  int red = 0, outside = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (pixels[y * w + x] == 0xFF0000) {
+        ++red;
+        outside += x < 102 || x >= 142 || y < 12 || y >= 42;
+      }
+  EXPECT_EQ(red, 40 * 30);
+  EXPECT_EQ(outside, 0);
   delete control;
   Close(dialog);
 }
