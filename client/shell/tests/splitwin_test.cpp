@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "coptions.h"
 #include "shell_fixture.h"
+#include "shelltexts.h"
+#include "statbar.h"
 
 namespace {
 
@@ -127,6 +130,19 @@ TEST(SplitClamp, ATenthOfTheWidthFromEitherEdge) {
 }
 
 TEST_F(SplitWindowTest, ADragBeyondTheRightEdgeEndsAtNineTenthsWithNoLineLeft) {
+  Options = new COptions;
+  auto* frame = new TDecoratedFrame(nullptr, "status", new TWindow(nullptr, "client"));
+  frame->Attr.Style = WS_POPUP | WS_VISIBLE;
+  frame->Attr.X = 0;
+  frame->Attr.Y = 400;
+  frame->Attr.W = 800;
+  frame->Attr.H = 100;
+  auto* status = new CStatBar;
+  StatBar = status;
+  frame->Insert(*status, TDecoratedFrame::Bottom);
+  ASSERT_TRUE(frame->Create());
+  SetForegroundWindow(*parent);
+  Settle();
   EXPECT_EQ(MarkedColumns(), std::set<int>{});
   EXPECT_EQ(bar->GetClientRect().Height(), 300);
   MoveMouse(152, 100);
@@ -134,8 +150,10 @@ TEST_F(SplitWindowTest, ADragBeyondTheRightEdgeEndsAtNineTenthsWithNoLineLeft) {
   ASSERT_TRUE(bar->Tracking());
   EXPECT_EQ(bar->Position(), 150);
   EXPECT_EQ(GetCapture(), HWND(*bar));
+  EXPECT_STRNE(status->TextGadget()->GetText(), kSplitDragHint);
   MoveMouse(300, 100);
   EXPECT_EQ(MarkedColumns(), (std::set<int>{300, 301}));
+  EXPECT_EQ(status->TextGadget()->GetText(), std::string(kSplitDragHint));
   MoveMouse(320, 120);
   EXPECT_EQ(MarkedColumns(), (std::set<int>{320, 321})) << "the old line is gone";
   MoveMouse(490, 100);
@@ -157,6 +175,9 @@ TEST_F(SplitWindowTest, ADragBeyondTheRightEdgeEndsAtNineTenthsWithNoLineLeft) {
   EXPECT_EQ(parent->moves, (std::vector<int>{450, 50}));
   EXPECT_EQ(BarLeft(), 50);
   EXPECT_EQ(MarkedColumns(), std::set<int>{});
+  delete frame;
+  delete Options;
+  Options = nullptr;
 }
 
 TEST_F(SplitWindowTest, EscOrTheRightButtonCancelsAndARightClickAloneDoesNothing) {
