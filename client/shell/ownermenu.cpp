@@ -61,7 +61,7 @@ SIZE Extent(HDC dc, const std::string& text) {
 
 menu_struct& RecordFor(UINT command, int line) {
   int index = FindMenuItem(int(command));
-  if (index < 0) InternalLogicError("Owner-drawn menu item without its record", line, "KD.CPP");
+  if (index < 0) InternalLogicError(kErrorMessage, line, "KD.CPP");
   return *MenuItem(index);
 }
 

@@ -303,7 +303,9 @@ TEST_F(OwnerMenuExitTest, ACommandWithoutItsRecordIsAnInternalLogicError) {
           }
         },
         ::testing::ExitedWithCode(int(kAbnormalExit)), "");
-    EXPECT_NE(ReadBytes("TROUBLE.LOG").find("Code: KD.CPP \\ " + std::to_string(line)), std::string::npos);
+    std::string log = ReadBytes("TROUBLE.LOG");
+    EXPECT_EQ(log.find("Internal logic error..."), 0u);
+    EXPECT_NE(log.find("Code: KD.CPP \\ " + std::to_string(line)), std::string::npos);
   }
   DeleteFileW(L"TROUBLE.LOG");
 }
