@@ -20,7 +20,10 @@ const EmFileItem* FirstFile(const EmEnvelope* envelope) {
 bool IsPath(const char* text) { return text && std::strpbrk(text, "\\/:") != nullptr; }
 
 uint8_t KindMark(const EmEnvelope& envelope) {
-  if (envelope.idLength != kKindMarkLength || std::memcmp(envelope.id, "PK", 2) != 0) return 0;
+  size_t length = envelope.idLength < sizeof envelope.id ? envelope.idLength : sizeof envelope.id;
+  if (length < kKindMarkLength || std::memcmp(envelope.id, "PK", 2) != 0) return 0;
+  for (size_t i = kKindMarkLength; i < length; ++i)
+    if (envelope.id[i] != 0) return 0;
   return envelope.id[2] == '1' ? kPKKindPlain : envelope.id[2] == '2' ? kPKKindSystem : 0;
 }
 

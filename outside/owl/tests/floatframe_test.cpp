@@ -64,8 +64,13 @@ TEST_F(TFloatTest, APaletteShrinksToItsClientStaysAboveItsParentAndClosesByItsBo
   EXPECT_EQ(::GetWindow(palette->HWindow, GW_OWNER), main.HWindow);
   EXPECT_TRUE(palette->GetExStyle() & WS_EX_TOOLWINDOW);
   EXPECT_FALSE(palette->GetStyle() & WS_CHILD);
-  ::SetForegroundWindow(main.HWindow);
-  PumpPending();
+  // The parent raised to the top takes its palette along. It is raised, not activated:
+  // the test display's system stacks an activated owner over its tool windows some time
+  // after the call, whatever the window order says.
+  ::SetWindowPos(main.HWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_TRUE(PumpUntil([&] { return Above(palette->HWindow, main.HWindow); }, 1000));
+  EXPECT_EQ(::GetWindow(palette->HWindow, GW_HWNDNEXT), main.HWindow);
+  PumpUntil([] { return false; }, 100);  // the display's answers, if any, have come
   EXPECT_TRUE(Above(palette->HWindow, main.HWindow));
 
   // Its buttons' commands reach the parent's table. Under the test display the system

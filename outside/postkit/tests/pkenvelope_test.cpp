@@ -44,17 +44,21 @@ TEST(PKEnvelopeWrapper, ListedNamesAndDeliveredPaths) {
 }
 
 TEST(PKEnvelopeWrapper, PlainMailByTheKindOfSend) {
+  using namespace std::string_literals;
+  // A fetched envelope's identifier is the sent one lengthened to 12 with zero bytes.
   struct Case {
-    const char* id;
+    std::string id;
     bool files;
     int plain;
   } const cases[] = {{"PK2", true, 0}, {"PK1", true, 1}, {"", true, 1}, {"PK2", false, 1},
-                     {"PK2XYZ", true, 1}, {"XX2", true, 1}};
+                     {"PK2XYZ", true, 1}, {"XX2", true, 1},
+                     {"PK2\0\0\0\0\0\0\0\0\0"s, true, 0}, {"PK1\0\0\0\0\0\0\0\0\0"s, true, 1},
+                     {"PK2\0\0\0\0\0\0\0\0X"s, true, 1}, {"PK\0"s, true, 1}};
   for (const Case& c : cases) {
     EmEnvelope* e = c.files ? Envelope({{"A.TXT", nullptr}}, 0) : Envelope({}, 0);
-    e->idLength = static_cast<uint8_t>(std::strlen(c.id));
-    std::memcpy(e->id, c.id, e->idLength);
-    EXPECT_EQ(IsPlainMail(e) != 0, c.plain != 0) << c.id << c.files;
+    e->idLength = static_cast<uint8_t>(c.id.size());
+    std::memcpy(e->id, c.id.data(), e->idLength);
+    EXPECT_EQ(IsPlainMail(e) != 0, c.plain != 0) << c.id.c_str() << " " << c.id.size() << c.files;
     EMLFreeEnvelope(e);
   }
   EXPECT_NE(IsPlainMail(nullptr), 0);

@@ -26,6 +26,7 @@ using namespace q7test;
 struct Delivery {
   std::string subject;
   uint16_t box;
+  int plain;
   std::vector<std::string> paths, contents;
 };
 std::vector<EmEnvelope*> headers;
@@ -41,7 +42,7 @@ LRESULT CALLBACK ClientProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       headers.push_back(CopyEnvelope(e));
       return 1;
     case kPKReceived: {
-      Delivery d{e->subject ? e->subject : "", e->box, {}, {}};
+      Delivery d{e->subject ? e->subject : "", e->box, IsPlainMail(e) != 0, {}, {}};
       AVector files;
       PKEnvelope(e).GetFiles(&files);
       for (int i = 0; i < files.Count(); ++i) {
@@ -247,6 +248,29 @@ TEST_F(PKSession, ListClassifyReceiveAnswerAndClean) {
   EXPECT_EQ(OwnAddress, nullptr);
   EXPECT_NE(RequestEnvelopeHeaders(kPKBoxOutbox), 0) << "no session";
   EXPECT_EQ(otherMessages, 0);
+}
+
+// The kind given to Send survives the fetch from the post office and the hand-over,
+// and again when a declined envelope comes from the local box.
+TEST_F(PKSession, DeliveredEnvelopesKeepTheKindOfSend) {
+  ASSERT_EQ(InitMail(client, session.c_str(), kPKReceiveMail), 1);
+  ASSERT_EQ(PeerSends({"2|Doc|IVANOV.MSK|KD_SEND.TMP", "1|Letter|IVANOV.MSK|LETTER.TXT"}),
+            "Doc 1\nLetter 1\n");
+  answer = 0;
+  for (int box : {kPKBoxPostOffice, kPKBoxReceived}) {
+    ASSERT_EQ(Listed(box), (std::vector<std::string>{"Doc", "Letter"})) << box;
+    EXPECT_EQ(IsPlainMail(Header("Doc")), 0) << box;
+    EXPECT_NE(IsPlainMail(Header("Letter")), 0) << box;
+    deliveries.clear();
+    for (const char* subject : {"Doc", "Letter"}) EXPECT_EQ(ReceiveEnvelope(Header(subject), 1), 0);
+    ASSERT_EQ(deliveries.size(), 2u) << box;
+    EXPECT_EQ(deliveries[0].subject, "Doc");
+    EXPECT_EQ(deliveries[0].plain, 0) << box;
+    EXPECT_EQ(deliveries[1].subject, "Letter");
+    EXPECT_EQ(deliveries[1].plain, 1) << box;
+    answer = 1;
+  }
+  EXPECT_EQ(Listed(kPKBoxReceived), std::vector<std::string>{});
 }
 
 TEST_F(PKSession, StartFlags) {
