@@ -25,9 +25,8 @@ struct Fault {};
 // Where the entries of a block start and four key bytes of each, so a search halves over
 // one short array and reads an entry only where those bytes tie. Every key of the block
 // shares its first `skip` bytes; the four bytes follow them (zero past the key's end, as its
-// terminator compares). Made by the check of a block read, else when a search needs it;
-// kept in step by puts and cuts, dropped when the image is copied in or its Used is set
-// otherwise.
+// terminator compares). Made when a search needs it, kept in step by puts and cuts, dropped
+// when the image is read or copied in or its Used is set otherwise.
 struct Offsets {
   bool valid = false;
   int skip = 0;
@@ -162,25 +161,25 @@ bool ValidPos(int32_t pos) {
   return pos >= kFirstBlock && static_cast<int64_t>(pos) + kBlockSize <= T->fileSize;
 }
 
-// Whether n bytes hold a zero: eight at a time, since most keys are short.
+// Whether n bytes hold a zero: eight at a time, the last eight overlapping the others.
 bool HasZero(const uint8_t* p, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if ((w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull) return true;
+  auto zeroIn = [](uint64_t w) { return (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull; };
+  if (n < 8) {
+    for (int i = 0; i < n; ++i)
+      if (!p[i]) return true;
+    return false;
   }
-  for (; i < n; ++i)
-    if (!p[i]) return true;
-  return false;
+  uint64_t w;
+  for (int i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (zeroIn(w)) return true;
+  }
+  std::memcpy(&w, p + n - 8, 8);
+  return zeroIn(w) != 0;
 }
 
-void FillPrefixes(const uint8_t* b, Offsets& o);
-
-// A block as read from the file, before it is trusted. Its entry table is made on the way.
-bool Sound(const uint8_t* b, bool leaf, Offsets& o) {
-  o.valid = false;
-  o.at.clear();
+// A block as read from the file, before it is trusted.
+bool Sound(const uint8_t* b, bool leaf) {
   int used = Used(b);
   if (used < 0 || used > kSplitSize) return false;
   int32_t left = LeftChild(b);
@@ -194,10 +193,8 @@ bool Sound(const uint8_t* b, bool leaf, Offsets& o) {
     if (e[10 + klen] != 0 || HasZero(e + 10, klen)) return false;
     int32_t child = EntryChild(e);
     if (leaf ? child != kNone : !ValidPos(child)) return false;
-    o.at.push_back(static_cast<int16_t>(off));
     off += klen + kEntryFixed;
   }
-  FillPrefixes(b, o);
   return true;
 }
 
@@ -244,10 +241,11 @@ void Own(int i, int32_t pos) {
   int i = Take();
   uint8_t* img = pool[i]->img;
   if (T->file->ReadAt(pos, img, kBlockSize) != kBlockSize || BlockPos(img) != pos ||
-      !Sound(img, level == T->levels - 1, pool[i]->offsets)) {
+      !Sound(img, level == T->levels - 1)) {
     Forget(i);  // never written back
     Fail(kReadFault, 70);
   }
+  pool[i]->offsets.valid = false;
   Own(i, pos);
   return {img, i};
 }
@@ -520,6 +518,19 @@ void First();
 int Next(ENTRY* out) {
   if (T->level < 0) First();
   int level = T->level;
+  // Within the leaf held last, the next entry follows the current one.
+  if (level > 0 && level == T->levels - 1 && current < static_cast<int>(pool.size())) {
+    Buffer& x = *pool[current];
+    int off = T->pathOff[level];
+    if (x.owner == T && x.pos == T->pathPos[level] && off >= 0 && off < Used(x.img)) {
+      off += EntrySize(Area(x.img) + off);
+      if (off < Used(x.img)) {
+        T->pathOff[level] = static_cast<int16_t>(off);
+        if (out) CopyOut(Area(x.img) + off, out);
+        return 1;
+      }
+    }
+  }
   Blk k = At(level);
   int off = T->pathOff[level];
   int32_t sub = off == -1 ? LeftChild(k.b) : (off >= Used(k.b) ? kNone : EntryChild(Ent(k, off)));
@@ -933,10 +944,7 @@ int OpenTree(AFile16* file, TREE* tree, int duplicates) {
     std::memcpy(tree->root, h, kBlockSize);
     tree->freeHead = Rd32(h + kFreeHeadAt);
     tree->levels = Rd16(h + kLevelsAt);
-    rootOwner = tree;  // the root's table is made by the check
-    rootOffsets.valid = false;
-    if (tree->levels < 1 || tree->levels > kTreePath ||
-        !Sound(tree->root, tree->levels == 1, rootOffsets) ||
+    if (tree->levels < 1 || tree->levels > kTreePath || !Sound(tree->root, tree->levels == 1) ||
         (tree->freeHead != kNone && !ValidPos(tree->freeHead)))
       Fail(kReadFault, 70);
     // Before the first key; the path to it is read by the first step, since most opens
