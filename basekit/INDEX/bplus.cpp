@@ -47,7 +47,6 @@ struct alignas(64) Buffer {
 struct PoolKey {
   const TREE* owner;
   int32_t pos;
-  bool operator==(const PoolKey& o) const { return owner == o.owner && pos == o.pos; }
 };
 // Which buffer holds a block: open addressing over a power-of-two table with linear probing
 // and deletion by shifting back, so a lookup reads one short run of slots.
@@ -57,7 +56,7 @@ class Where {
     if (slots_.empty()) return -1;
     for (size_t i = Home(k);; i = (i + 1) & Mask()) {
       if (slots_[i].buf < 0) return -1;
-      if (slots_[i].key == k) return slots_[i].buf;
+      if (slots_[i].Is(k)) return slots_[i].buf;
     }
   }
   void Set(const PoolKey& k, int buf) {
@@ -65,11 +64,11 @@ class Where {
     for (size_t i = Home(k);; i = (i + 1) & Mask()) {
       Slot& s = slots_[i];
       if (s.buf < 0) {
-        s = {k, buf};
+        s = {k.owner, k.pos, buf};
         ++count_;
         return;
       }
-      if (s.key == k) {
+      if (s.Is(k)) {
         s.buf = buf;
         return;
       }
@@ -78,11 +77,11 @@ class Where {
   void Erase(const PoolKey& k) {
     if (slots_.empty()) return;
     size_t hole = Home(k);
-    for (; !(slots_[hole].buf >= 0 && slots_[hole].key == k); hole = (hole + 1) & Mask())
+    for (; !(slots_[hole].buf >= 0 && slots_[hole].Is(k)); hole = (hole + 1) & Mask())
       if (slots_[hole].buf < 0) return;
     // A later slot of the run moves into the hole unless its home lies after the hole.
     for (size_t j = (hole + 1) & Mask(); slots_[j].buf >= 0; j = (j + 1) & Mask()) {
-      if (((j - Home(slots_[j].key)) & Mask()) >= ((j - hole) & Mask())) {
+      if (((j - Home(slots_[j].Key())) & Mask()) >= ((j - hole) & Mask())) {
         slots_[hole] = slots_[j];
         hole = j;
       }
@@ -92,9 +91,13 @@ class Where {
   }
 
  private:
+  // 16 bytes, so more of the table stays in the cache.
   struct Slot {
-    PoolKey key{nullptr, -1};
-    int buf = -1;
+    const TREE* owner = nullptr;
+    int32_t pos = -1;
+    int32_t buf = -1;
+    bool Is(const PoolKey& k) const { return owner == k.owner && pos == k.pos; }
+    PoolKey Key() const { return {owner, pos}; }
   };
   size_t Mask() const { return slots_.size() - 1; }
   size_t Home(const PoolKey& k) const {
@@ -107,7 +110,7 @@ class Where {
     slots_.assign(std::max<size_t>(64, old.size() * 2), Slot());
     count_ = 0;
     for (const Slot& s : old)
-      if (s.buf >= 0) Set(s.key, s.buf);
+      if (s.buf >= 0) Set(s.Key(), s.buf);
   }
   std::vector<Slot> slots_;
   size_t count_ = 0;
