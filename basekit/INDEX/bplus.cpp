@@ -22,28 +22,31 @@ constexpr int kWriteFault = 107;
 
 struct Fault {};
 
-// Where the entries of a block start, so a search halves instead of walking. Made when a
-// search needs it, kept in step by puts and cuts, dropped when the image is read or copied
-// in or its Used is set otherwise.
-constexpr int kMostEntries = kSplitSize / kEntryFixed + 1;
+// Where the entries of a block start and four key bytes of each, so a search halves over
+// one short array and reads an entry only where those bytes tie. Every key of the block
+// shares its first `skip` bytes; the four bytes follow them (zero past the key's end, as its
+// terminator compares). Made when a search needs it, kept in step by puts and cuts, dropped
+// when the image is read or copied in or its Used is set otherwise.
 struct Offsets {
   bool valid = false;
-  int count = 0;
-  int16_t at[kMostEntries];
+  int skip = 0;
+  std::vector<int16_t> at;
+  std::vector<uint32_t> pre;  // big-endian, so they order as the key bytes do
+  int Count() const { return static_cast<int>(at.size()); }
 };
 
-struct Buffer {
+// The fields a lookup reads share the cache line of the block's head.
+struct alignas(64) Buffer {
   int16_t changed = 0;
   const TREE* owner = nullptr;
   int32_t pos = -1;
-  uint8_t img[kBlockSize];
   Offsets offsets;
+  uint8_t img[kBlockSize];
 };
 
 struct PoolKey {
   const TREE* owner;
   int32_t pos;
-  bool operator==(const PoolKey& o) const { return owner == o.owner && pos == o.pos; }
 };
 // Which buffer holds a block: open addressing over a power-of-two table with linear probing
 // and deletion by shifting back, so a lookup reads one short run of slots.
@@ -53,7 +56,7 @@ class Where {
     if (slots_.empty()) return -1;
     for (size_t i = Home(k);; i = (i + 1) & Mask()) {
       if (slots_[i].buf < 0) return -1;
-      if (slots_[i].key == k) return slots_[i].buf;
+      if (slots_[i].Is(k)) return slots_[i].buf;
     }
   }
   void Set(const PoolKey& k, int buf) {
@@ -61,11 +64,11 @@ class Where {
     for (size_t i = Home(k);; i = (i + 1) & Mask()) {
       Slot& s = slots_[i];
       if (s.buf < 0) {
-        s = {k, buf};
+        s = {k.owner, k.pos, buf};
         ++count_;
         return;
       }
-      if (s.key == k) {
+      if (s.Is(k)) {
         s.buf = buf;
         return;
       }
@@ -74,11 +77,11 @@ class Where {
   void Erase(const PoolKey& k) {
     if (slots_.empty()) return;
     size_t hole = Home(k);
-    for (; !(slots_[hole].buf >= 0 && slots_[hole].key == k); hole = (hole + 1) & Mask())
+    for (; !(slots_[hole].buf >= 0 && slots_[hole].Is(k)); hole = (hole + 1) & Mask())
       if (slots_[hole].buf < 0) return;
     // A later slot of the run moves into the hole unless its home lies after the hole.
     for (size_t j = (hole + 1) & Mask(); slots_[j].buf >= 0; j = (j + 1) & Mask()) {
-      if (((j - Home(slots_[j].key)) & Mask()) >= ((j - hole) & Mask())) {
+      if (((j - Home(slots_[j].Key())) & Mask()) >= ((j - hole) & Mask())) {
         slots_[hole] = slots_[j];
         hole = j;
       }
@@ -88,9 +91,13 @@ class Where {
   }
 
  private:
+  // 16 bytes, so more of the table stays in the cache.
   struct Slot {
-    PoolKey key{nullptr, -1};
-    int buf = -1;
+    const TREE* owner = nullptr;
+    int32_t pos = -1;
+    int32_t buf = -1;
+    bool Is(const PoolKey& k) const { return owner == k.owner && pos == k.pos; }
+    PoolKey Key() const { return {owner, pos}; }
   };
   size_t Mask() const { return slots_.size() - 1; }
   size_t Home(const PoolKey& k) const {
@@ -103,7 +110,7 @@ class Where {
     slots_.assign(std::max<size_t>(64, old.size() * 2), Slot());
     count_ = 0;
     for (const Slot& s : old)
-      if (s.buf >= 0) Set(s.key, s.buf);
+      if (s.buf >= 0) Set(s.Key(), s.buf);
   }
   std::vector<Slot> slots_;
   size_t count_ = 0;
@@ -157,6 +164,23 @@ bool ValidPos(int32_t pos) {
   return pos >= kFirstBlock && static_cast<int64_t>(pos) + kBlockSize <= T->fileSize;
 }
 
+// Whether n bytes hold a zero: eight at a time, the last eight overlapping the others.
+bool HasZero(const uint8_t* p, int n) {
+  auto zeroIn = [](uint64_t w) { return (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull; };
+  if (n < 8) {
+    for (int i = 0; i < n; ++i)
+      if (!p[i]) return true;
+    return false;
+  }
+  uint64_t w;
+  for (int i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&w, p + i, 8);
+    if (zeroIn(w)) return true;
+  }
+  std::memcpy(&w, p + n - 8, 8);
+  return zeroIn(w) != 0;
+}
+
 // A block as read from the file, before it is trusted.
 bool Sound(const uint8_t* b, bool leaf) {
   int used = Used(b);
@@ -169,7 +193,7 @@ bool Sound(const uint8_t* b, bool leaf) {
     const uint8_t* e = a + off;
     int klen = EntryKeyLength(e);
     if (klen < 0 || klen > kMaxKey || off + klen + kEntryFixed > used) return false;
-    if (e[10 + klen] != 0 || std::memchr(e + 10, 0, static_cast<size_t>(klen))) return false;
+    if (e[10 + klen] != 0 || HasZero(e + 10, klen)) return false;
     int32_t child = EntryChild(e);
     if (leaf ? child != kNone : !ValidPos(child)) return false;
     off += klen + kEntryFixed;
@@ -215,8 +239,22 @@ void Own(int i, int32_t pos) {
   where.Set({T, pos}, i);
 }
 
+// Reads the block at `pos` into a taken buffer and checks it.
+[[gnu::noinline]] Blk Load(int level, int32_t pos) {
+  int i = Take();
+  uint8_t* img = pool[i]->img;
+  if (T->file->ReadAt(pos, img, kBlockSize) != kBlockSize || BlockPos(img) != pos ||
+      !Sound(img, level == T->levels - 1)) {
+    Forget(i);  // never written back
+    Fail(kReadFault, 70);
+  }
+  pool[i]->offsets.valid = false;
+  Own(i, pos);
+  return {img, i};
+}
+
 // The block of level `level` at `pos`; records it in the search path.
-Blk Get(int level, int32_t pos) {
+inline Blk Get(int level, int32_t pos) {
   if (level == 0) {
     T->pathPos[0] = 0;
     return {T->root, -1};
@@ -234,16 +272,7 @@ Blk Get(int level, int32_t pos) {
     Remember(current);
     return {pool[current]->img, current};
   }
-  int i = Take();
-  uint8_t* img = pool[i]->img;
-  if (T->file->ReadAt(pos, img, kBlockSize) != kBlockSize || BlockPos(img) != pos ||
-      !Sound(img, level == T->levels - 1)) {
-    Forget(i);  // never written back
-    Fail(kReadFault, 70);
-  }
-  pool[i]->offsets.valid = false;
-  Own(i, pos);
-  return {img, i};
+  return Load(level, pos);
 }
 
 Blk At(int level) { return Get(level, T->pathPos[level]); }
@@ -296,30 +325,60 @@ void CopyOut(const uint8_t* e, ENTRY* out) {
 
 int Size(const ENTRY& e) { return e.KeyLength + kEntryFixed; }
 
-// A held table follows an entry put in at `off` (grow > 0) or cut out there (grow < 0).
-void Shift(const Blk& k, int off, int grow) {
+// Four bytes of a key from `skip` on, zero past its end.
+uint32_t Prefix(const char* key, int len, int skip) {
+  if (skip + 4 <= len) {
+    uint32_t v;
+    std::memcpy(&v, key + skip, 4);
+    return __builtin_bswap32(v);
+  }
+  uint32_t v = 0;
+  for (int i = skip; i < skip + 4; ++i)
+    v = v << 8 | (i < len ? static_cast<uint8_t>(key[i]) : 0u);
+  return v;
+}
+
+// Whether a key shares the block's first `skip` bytes: -1 when it orders before them
+// (a shorter key equal so far is a prefix of them), 1 after, 0 when it shares them.
+int ComparePrefix(const char* key, int len, const Blk& k, int skip) {
+  if (skip == 0) return 0;
+  int n = len < skip ? len : skip;
+  int c = std::memcmp(key, EntryKey(Area(k.b)), static_cast<size_t>(n));
+  if (c) return c < 0 ? -1 : 1;
+  return len < skip ? -1 : 0;
+}
+
+// A held table follows an entry put in at `off` or cut out there, else it is dropped and
+// made again when next needed.
+void Shift(const Blk& k, int off, int grow, const ENTRY* put) {
   Offsets& o = OffsetsOf(k);
   if (!o.valid) return;
-  int j = static_cast<int>(std::lower_bound(o.at, o.at + o.count, off) - o.at);
-  bool atEntry = j < o.count && o.at[j] == off;
-  if (grow > 0 ? !atEntry && j != o.count : !atEntry) {
-    o.valid = false;  // not an entry's start: made again when next needed
+  size_t j = static_cast<size_t>(std::lower_bound(o.at.begin(), o.at.end(), off) - o.at.begin());
+  bool atEntry = j < o.at.size() && o.at[j] == off;
+  if (put ? !atEntry && j != o.at.size() : !atEntry) {
+    o.valid = false;
     return;
   }
-  if (grow > 0) {
-    std::memmove(o.at + j + 1, o.at + j, sizeof o.at[0] * static_cast<size_t>(o.count - j));
-    o.at[j] = static_cast<int16_t>(off);
-    ++o.count;
+  if (put) {
+    o.at.insert(o.at.begin() + static_cast<long>(j), static_cast<int16_t>(off));
+    o.pre.insert(o.pre.begin() + static_cast<long>(j), Prefix(put->Key, put->KeyLength, o.skip));
     ++j;
   } else {
-    std::memmove(o.at + j, o.at + j + 1, sizeof o.at[0] * static_cast<size_t>(o.count - j - 1));
-    --o.count;
+    o.at.erase(o.at.begin() + static_cast<long>(j));
+    o.pre.erase(o.pre.begin() + static_cast<long>(j));
+    if (o.at.empty()) o.skip = 0;  // the next key shares nothing yet
   }
-  for (int i = j; i < o.count; ++i) o.at[i] = static_cast<int16_t>(o.at[i] + grow);
+  for (int16_t* x = o.at.data() + j, *end = o.at.data() + o.at.size(); x < end; ++x)
+    *x = static_cast<int16_t>(*x + grow);
 }
 
 void Put(const Blk& k, int off, const ENTRY& e) {
   int used = Used(k.b), size = Size(e);
+  // A key without the bytes the block's keys share drops the table (checked against the
+  // first key before it moves).
+  Offsets& o = OffsetsOf(k);
+  if (o.valid && o.Count() && ComparePrefix(e.Key, e.KeyLength, k, o.skip) != 0)
+    o.valid = false;
   uint8_t* p = Area(k.b) + off;
   std::memmove(p + size, p, static_cast<size_t>(used - off));
   Wr32(p, e.Child);
@@ -329,7 +388,7 @@ void Put(const Blk& k, int off, const ENTRY& e) {
   p[10 + e.KeyLength] = 0;
   p[11 + e.KeyLength] = 0;
   SetUsed(k.b, used + size);
-  Shift(k, off, size);
+  Shift(k, off, size, &e);
 }
 
 void Cut(const Blk& k, int off) {
@@ -337,7 +396,7 @@ void Cut(const Blk& k, int off) {
   uint8_t* p = Area(k.b) + off;
   std::memmove(p, p + size, static_cast<size_t>(used - off - size));
   SetUsed(k.b, used - size);
-  Shift(k, off, -size);
+  Shift(k, off, -size, nullptr);
 }
 
 int Compare(const ENTRY& e, const uint8_t* x) {
@@ -379,15 +438,53 @@ void Free(const Blk& k) {
 
 // --- Search
 
-const Offsets& Table(const Blk& k) {
-  Offsets& o = OffsetsOf(k);
-  if (!o.valid) {
-    o.count = 0;
-    for (int p = 0, used = Used(k.b); p < used; p += SizeAt(k, p))
-      o.at[o.count++] = static_cast<int16_t>(p);
-    o.valid = true;
+// Keys ascend, so what the first and last share, all share.
+void FillPrefixes(const uint8_t* b, Offsets& o) {
+  o.skip = 0;
+  o.pre.resize(o.at.size());
+  if (!o.at.empty()) {
+    const uint8_t* first = Area(b) + o.at.front();
+    const uint8_t* last = Area(b) + o.at.back();
+    int n = std::min(EntryKeyLength(first), EntryKeyLength(last));
+    while (o.skip < n && EntryKey(first)[o.skip] == EntryKey(last)[o.skip]) ++o.skip;
   }
+  for (size_t i = 0; i < o.at.size(); ++i) {
+    const uint8_t* e = Area(b) + o.at[i];
+    o.pre[i] = Prefix(EntryKey(e), EntryKeyLength(e), o.skip);
+  }
+  o.valid = true;
+}
+
+void MakeTable(const Blk& k, Offsets& o) {
+  o.at.clear();
+  for (int p = 0, used = Used(k.b); p < used; p += SizeAt(k, p))
+    o.at.push_back(static_cast<int16_t>(p));
+  FillPrefixes(k.b, o);
+}
+
+inline const Offsets& Table(const Blk& k) {
+  Offsets& o = OffsetsOf(k);
+  if (!o.valid) MakeTable(k, o);
   return o;
+}
+
+// The first entry whose key is not below `key`; `equal` says whether that key is the same.
+int LowerBound(const ENTRY& key, const Blk& k, const Offsets& o, bool* equal) {
+  int low = 0, high = o.Count();
+  *equal = false;
+  int side = ComparePrefix(key.Key, key.KeyLength, k, o.skip);
+  if (side) return side < 0 ? 0 : high;
+  uint32_t pre = Prefix(key.Key, key.KeyLength, o.skip);
+  const uint32_t* p = o.pre.data();
+  while (low < high) {
+    int mid = (low + high) / 2;
+    if (p[mid] < pre || (p[mid] == pre && Compare(key, Ent(k, o.at[size_t(mid)])) > 0))
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  *equal = low < o.Count() && p[low] == pre && Compare(key, Ent(k, o.at[size_t(low)])) == 0;
+  return low;
 }
 
 // Descends from the root. Stops at an equal key when `stop`; else always to a leaf.
@@ -397,19 +494,13 @@ bool Search(const ENTRY& key, bool stop, bool leftmost = false) {
   int level = 0;
   Blk k = Get(0, 0);
   for (;;) {
-    // The first entry not below the key, halving over the table: the entry before it is
-    // the last one the key passes; an equal one stops the search unless `leftmost`.
+    // The first entry not below the key: the entry before it is the last one the key
+    // passes; an equal one stops the search unless `leftmost`.
     const Offsets& o = Table(k);
-    int low = 0, high = o.count;
-    while (low < high) {
-      int mid = (low + high) / 2;
-      if (Compare(key, Ent(k, o.at[mid])) > 0)
-        low = mid + 1;
-      else
-        high = mid;
-    }
-    bool equal = !leftmost && low < o.count && Compare(key, Ent(k, o.at[low])) == 0;
-    int off = equal ? o.at[low] : (low > 0 ? o.at[low - 1] : -1);
+    bool same;
+    int low = LowerBound(key, k, o, &same);
+    bool equal = !leftmost && same;
+    int off = equal ? o.at[size_t(low)] : (low > 0 ? o.at[size_t(low) - 1] : -1);
     T->pathOff[level] = static_cast<int16_t>(off);
     if (equal) {
       found = true;
@@ -430,6 +521,19 @@ void First();
 int Next(ENTRY* out) {
   if (T->level < 0) First();
   int level = T->level;
+  // Within the leaf held last, the next entry follows the current one.
+  if (level > 0 && level == T->levels - 1 && current < static_cast<int>(pool.size())) {
+    Buffer& x = *pool[current];
+    int off = T->pathOff[level];
+    if (x.owner == T && x.pos == T->pathPos[level] && off >= 0 && off < Used(x.img)) {
+      off += EntrySize(Area(x.img) + off);
+      if (off < Used(x.img)) {
+        T->pathOff[level] = static_cast<int16_t>(off);
+        if (out) CopyOut(Area(x.img) + off, out);
+        return 1;
+      }
+    }
+  }
   Blk k = At(level);
   int off = T->pathOff[level];
   int32_t sub = off == -1 ? LeftChild(k.b) : (off >= Used(k.b) ? kNone : EntryChild(Ent(k, off)));
@@ -514,7 +618,7 @@ void LastPos() {
 
 // Splits the block of `level` around its middle; `e` goes in at `ins`. Gives the middle
 // entry, whose Child is the new right block.
-ENTRY SplitBlock(int level, ENTRY e, int ins, int* rightBuf) {
+ENTRY SplitBlock(int level, const ENTRY& e, int ins, int* rightBuf) {
   Blk k = At(level);
   int used = Used(k.b), target = used / 2 + 4, mid = 0;
   for (int p = 0; p < used && p < target; p += SizeAt(k, p)) mid = p;
@@ -571,22 +675,25 @@ void NewRoot(const ENTRY& middle, int buf) {
 }
 
 // Places `e` after the path offset of `level`, splitting upwards. True when a split happened.
-bool Place(ENTRY e, int level) {
+bool Place(const ENTRY& entry, int level) {
   bool split = false;
+  const ENTRY* e = &entry;
+  ENTRY up;  // the middle entry a split sends up
   for (;;) {
     Blk k = At(level);
     int off = T->pathOff[level];
     int ins = off == -1 ? 0 : off + SizeAt(k, off);
     Mark(k);
-    if (Used(k.b) + Size(e) <= kSplitSize) {
-      Put(k, ins, e);
+    if (Used(k.b) + Size(*e) <= kSplitSize) {
+      Put(k, ins, *e);
       return split;
     }
     int rightBuf;
-    e = SplitBlock(level, e, ins, &rightBuf);
+    up = SplitBlock(level, *e, ins, &rightBuf);
+    e = &up;
     split = true;
     if (--level < 0) {
-      NewRoot(e, rightBuf);
+      NewRoot(up, rightBuf);
       return true;
     }
   }
