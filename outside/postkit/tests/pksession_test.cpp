@@ -137,7 +137,8 @@ class PKSession : public ::testing::Test {
     std::wstring command = L"\"" + path.substr(0, path.find_last_of(L"\\/") + 1) + L"pkpeer.exe\"";
     for (const std::string& arg : {peerWinIni, peerSession, listFile, signal})
       command += L" \"" + win::Wide(arg) + L"\"";
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &info))
