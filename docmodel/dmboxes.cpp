@@ -1,7 +1,7 @@
 #include "dmboxes.h"
 
 namespace dmsys {
-int MarkupBox(const char* text, const char* caption, unsigned style);
+int MarkupBox(TWindow* owner, const char* text, const char* caption, unsigned style);
 }
 
 namespace {
@@ -15,5 +15,9 @@ VMarkupBoxHook SetMarkupBoxHook(VMarkupBoxHook next) {
 }
 
 int ShowMarkupBox(const char* text, const char* caption, unsigned style) {
-  return hook ? hook(text, caption, style) : dmsys::MarkupBox(text, caption, style);
+  return ShowOwnedMarkupBox(nullptr, text, caption, style);
+}
+
+int ShowOwnedMarkupBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  return hook ? hook(text, caption, style) : dmsys::MarkupBox(owner, text, caption, style);
 }

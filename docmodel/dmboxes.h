@@ -3,6 +3,8 @@
 // platform's plain box (standard error) natively. A program may route them elsewhere.
 #include "docmodel_api.h"
 
+class TWindow;
+
 // Button styles and answers, as the platform's message boxes take and give them.
 inline constexpr unsigned kBoxOk = 0;
 inline constexpr int kBoxAnswerOk = 1;
@@ -12,3 +14,6 @@ typedef int (*VMarkupBoxHook)(const char* text, const char* caption, unsigned st
 // Null restores the build's own box; answers the hook it replaces.
 DOCMODEL_API VMarkupBoxHook SetMarkupBoxHook(VMarkupBoxHook hook);
 DOCMODEL_API int ShowMarkupBox(const char* text, const char* caption, unsigned style);
+// The same over the owner window (null: none); a hook answers in the box's place.
+DOCMODEL_API int ShowOwnedMarkupBox(TWindow* owner, const char* text, const char* caption,
+                                    unsigned style);

@@ -3,7 +3,7 @@
 #include "platform.h"
 
 namespace dmsys {
-int MarkupBox(const char* text, const char* caption, unsigned) {
+int MarkupBox(TWindow*, const char* text, const char* caption, unsigned) {
   APlatform::Current().ShowMessage(text, caption);
   return kBoxAnswerOk;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "a_pack.h"
+#include "dmscripthost.h"
 #include "scriptkit.h"
 #include "vbitmap.h"
 #include "vdecor.h"
@@ -58,5 +59,7 @@ extern "C" AObject* DOCMODELOBJECTMAKER(AObjectPack* pack) {
 
 extern "C" int DOCMODELEXTERNALREGISTER() {
   REGISTEROBJECTMAKER(reinterpret_cast<void*>(&DOCMODELOBJECTMAKER));
+  // The script host comes back with the classes (natively this is how it registers).
+  dm::RegisterScriptHost();
   return 1;
 }

@@ -294,6 +294,10 @@ void VComboBoxInfo::AddString(const char* text) {
   if (Items.Add(item) != kVectorOk) delete item;
 }
 
+void VComboBoxInfo::MyAddString(VRTType& value) {
+  if (value.IsString()) AddString(value.GetString());
+}
+
 const AString* VComboBoxInfo::Selected() { return SelectedItem(Items, Selection); }
 
 // --- VListBoxInfo
@@ -373,6 +377,10 @@ void VListBoxInfo::AddStyleBits(uint32_t& style) { style |= kListStyle; }
 void VListBoxInfo::AddString(const char* text) {
   auto* item = new AString(text ? text : "");
   if (Items.Add(item) != kVectorOk) delete item;
+}
+
+void VListBoxInfo::MyAddString(VRTType& value) {
+  if (value.IsString()) AddString(value.GetString());
 }
 
 const AString* VListBoxInfo::Selected() { return SelectedItem(Items, Selection); }

@@ -50,6 +50,9 @@ class DOCMODEL_API VEditElemInfo : public VDocElemInfo {
   // by exactly 1).
   int SetVRTProp(const char* name, VRTType& value) override;
   int GetVRTProp(const char* name, VRTType& out) override;
+  // The lines a Windows edit control of the field shows, stretched to the width on a
+  // printer in the stretch mode when too wide; measure computes `used` instead of drawing.
+  void Print(TDC& dc, int measure, TRect& used) override;
   void GetStringValue(char* out, unsigned size) override;
   int SearchString(const char* text, int exact) override;
   void GetContentsAsString(char* out, unsigned size) override;
@@ -84,6 +87,8 @@ class DOCMODEL_API VComboBoxInfo : public VDocElemInfo {
   void GetVRTType(VRTType& out) override;
   int SetVRTProp(const char* name, VRTType& value) override;
   int GetVRTProp(const char* name, VRTType& out) override;
+  // The selected item, else the first, in a band one and a half lines high.
+  void Print(TDC& dc, int measure, TRect& used) override;
   // "item[index]", or "не определено" while nothing is selected.
   void GetStringValue(char* out, unsigned size) override;
   int SearchString(const char* text, int exact) override;
@@ -93,6 +98,8 @@ class DOCMODEL_API VComboBoxInfo : public VDocElemInfo {
 
   // Appends a copy of `text`; the selection stays.
   void AddString(const char* text);
+  // The script member AddString: a string value is appended.
+  void MyAddString(VRTType& value);
   // The selected item, null when none is.
   const AString* Selected();
 
@@ -120,12 +127,15 @@ class DOCMODEL_API VListBoxInfo : public VDocElemInfo {
   void GetVRTType(VRTType& out) override;
   int SetVRTProp(const char* name, VRTType& value) override;
   int GetVRTProp(const char* name, VRTType& out) override;
+  // Every item a line, clipped to the field; the selected line's band light gray.
+  void Print(TDC& dc, int measure, TRect& used) override;
   void GetStringValue(char* out, unsigned size) override;
   int SearchString(const char* text, int exact) override;
   void GetContentsAsString(char* out, unsigned size) override;
   void AddStyleBits(uint32_t& style) override;
 
   void AddString(const char* text);
+  void MyAddString(VRTType& value);
   const AString* Selected();
 
   ATVector<AString> Items;  // owned
@@ -151,6 +161,8 @@ class DOCMODEL_API VCheckBoxInfo : public VDocElemInfo {
   void GetVRTType(VRTType& out) override;
   int SetVRTProp(const char* name, VRTType& value) override;
   int GetVRTProp(const char* name, VRTType& out) override;
+  // The box a line high with its cross when checked, the caption beside it.
+  void Print(TDC& dc, int measure, TRect& used) override;
   // "[X] caption" or "[ ] caption".
   void GetStringValue(char* out, unsigned size) override;
   int SearchString(const char* text, int exact) override;

@@ -206,8 +206,10 @@ void VFormInfo::UnPack(APack* pack) {
     }
   }
   ok = ok && dm::ReadList<VEventScript>(pack, Scripts, clean);
-  // The open-field list and the name counters belong to the form that was replaced.
+  // The open-field list, the name counters and the grants belong to the form that was
+  // replaced.
   OpenElems.RemoveAll();
+  ScriptGrants = 0;
   DecorCounter = ElemCounter = -1;
   Repair();
   ok = ok && clean;

@@ -22,6 +22,8 @@
 class VBaseObject;
 class VDocInfo;
 class VElemReference;
+class VRoutePoint;
+class TWindow;
 
 // Bits of VFormInfo::Flags and VFormInfo::State.
 inline constexpr uint16_t kFormQuery = 0x1000;
@@ -111,6 +113,51 @@ class DOCMODEL_API VFormInfo : public AObject {
   int TotalElems() const;
   int TotalDecors() const;
 
+  // Route for the current user (vformroute.cpp). A route point's field is the one that
+  // FindElem(reference, 0) finds; the first pending point is the first not passed.
+  void GetFirstRouteOrder(PKAddress& out) const;
+  void GetFirstCopyRouteOrder(PKAddress& out) const;
+  // Mark consecutive points from the first pending one as passed while their fields'
+  // address lists hold `address`. A point whose field is missing gets a box and is
+  // passed over.
+  int CheckFirstRoutePoint(PKAddress& address);
+  int KillRouteOrder(PKAddress& address);
+  // One line per point whose field exists: "[X]" when passed, addressee, " (seconds)".
+  void RoadMap(AString& out, int unused);
+  void UpdateElemRouting(VDocElemInfo* field);
+  void AddRoutePoint(VDocElemInfo* field);
+  int DeleteRoutePoint(const char* name);
+  // Rebuilds OpenElems for OwnAddress: reached points of the user, free fields, pending
+  // points the user may write.
+  void CreateOpenElemList();
+  int IsElemOpened(const char* name);
+  int IsElemOpened(VElemReference& ref);
+  int UserWritePermitted(PKAddress& address, VElemReference& ref);
+
+  // Runs the form's script of the event with up to four arguments (the first null one
+  // ends them), without canvas and with the form's grants (vformscript.cpp). 1 when no
+  // script exists, 0 when the event is already running, else the script's result.
+  long PlayEvent(TWindow* owner, int eventId, VRTType* a1 = nullptr, VRTType* a2 = nullptr,
+                 VRTType* a3 = nullptr, VRTType* a4 = nullptr);
+  // What the form's scripts may reach beyond its fields (VBasicGrant bits). Kept in
+  // memory only: a new form, a copy and a form read from a stream have none; the caller
+  // that knows a form is trusted sets them.
+  void SetScriptGrants(unsigned grants) { ScriptGrants = grants; }
+  unsigned GetScriptGrants() const { return ScriptGrants; }
+
+  // Script members of the form (vformscript.cpp).
+  int CallElemMemberFunc(VBasic* basic, VRTType& result, VBaseObject* object, const char* name,
+                         int argCount);
+  int FindElemMemberFunc(VBaseObject* object, const char* name, int argCount, char& type);
+  // The field's address list from the text, the route in step; the open-field list is
+  // rebuilt whether or not a field has the name.
+  void SetAddress(const char* fieldName, const char* addressText);
+  // A field of kind "edit" ... "sign" at (10, 10) to (20, 20) on the page, named uniquely;
+  // result its name. An unknown word or a page outside the form creates nothing.
+  void AddElem(const char* kindName, VRTType& result, double page);
+  void NumPages(VRTType& result);
+  void NumElem(VRTType& result);
+
   AString Version;
   AVector Pages;  // of VFormPage, owned
   uint16_t Flags;
@@ -136,7 +183,13 @@ class DOCMODEL_API VFormInfo : public AObject {
   static int16_t Instances;
 
  private:
+  VRoutePoint* RoutePoint(int i) const;
+  VDocElemInfo* RouteField(int i) const;
+  int MarkFromFirstPending(PKAddress& address, bool& started, bool& stopped);
+  VDocElemInfo* NamedElem(VBaseObject* object) const;
   VFormPage* NewPage() const;
   VDocElemInfo* ElemAt(VBaseObject* object) const;
   void Repair();
+
+  unsigned ScriptGrants = 0;
 };

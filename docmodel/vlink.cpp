@@ -248,3 +248,8 @@ extern "C" void REMOVELINK(const char* path) {
   const std::string target = folder + (place.uni.empty() ? "" : place.uni + "\\") + place.name;
   if (APlatform::Current().FileDelete(target.c_str())) RemoveEmptyUniFolder(folder, place);
 }
+
+int IsLinkFolderFile(const char* path) {
+  LinkPlace place;
+  return FindLinkPlace(path, LinkFolder(), place) && arc::PlainName(place.name) ? 1 : 0;
+}

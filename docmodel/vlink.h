@@ -25,3 +25,7 @@ DOCMODEL_API int RECEIVELINK(char* out, const char* file);
 // folders, and such a folder once it is empty; every other path is left alone.
 DOCMODEL_API void REMOVELINK(const char* path);
 }
+
+// 1 when the path names a plain file name directly in the link folder or in one of
+// its uniN folders ("." and ".." resolved, letters compared without regard to case).
+DOCMODEL_API int IsLinkFolderFile(const char* path);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "a_file16.h"
+#include "dmscript.h"
 #include "dmstream.h"
 #include "vglobal.h"
 #include "vlink.h"
@@ -88,7 +89,13 @@ void VLinkedFileInfo::SetValue(void*) {}
 void VLinkedFileInfo::GetValue(void*) {}
 
 void VLinkedFileInfo::SetVRTType(VRTType& value) {
-  if (value.IsString() && AFile16::FileExists(value.GetString())) Path = value.GetString();
+  if (!value.IsString() || !AFile16::FileExists(value.GetString())) return;
+  // The next send mails the file out: a script without the file grant names only
+  // copies that already lie in the link folder.
+  if (IsScriptRunning() && !(GetRunningScriptGrants() & kGrantFiles) &&
+      !IsLinkFolderFile(value.GetString()))
+    return;
+  Path = value.GetString();
 }
 
 void VLinkedFileInfo::GetVRTType(VRTType& out) { out.SetString(Path.Val()); }

@@ -28,6 +28,8 @@ class DOCMODEL_API VLinkedFileInfo : public VDocElemInfo {
   void SetValue(void* value) override;
   void GetValue(void* out) override;
   // A text that names an existing file becomes the path; anything else changes nothing.
+  // While a script runs, a file outside the link folder is taken only when the run
+  // holds the file grant.
   void SetVRTType(VRTType& value) override;
   void GetVRTType(VRTType& out) override;
   // After the common properties, "value" (any letter case) through Set/GetVRTType (1).

@@ -1,6 +1,7 @@
 #include "vtable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -426,3 +427,30 @@ void VTableInfo::GetContentsAsString(char* out, unsigned size) {
 }
 
 void VTableInfo::AddStyleBits(uint32_t& style) { style |= kTableStyle; }
+
+namespace {
+
+// A script's row or column: a finite number whose whole part lies in 0 to 65,535.
+bool CellIndex(const VRTType& value, unsigned& index) {
+  if (!value.IsNumber() || !std::isfinite(value.num)) return false;
+  const double whole = std::trunc(value.num);
+  if (whole < 0 || whole > 65535) return false;
+  index = static_cast<unsigned>(whole);
+  return true;
+}
+
+}  // namespace
+
+void VTableInfo::SetCell(VRTType& row, VRTType& col, VRTType& text) {
+  unsigned r = 0, c = 0;
+  if (!text.IsString() || !CellIndex(row, r) || !CellIndex(col, c)) return;
+  SetCell(text.GetString(), r, c);
+}
+
+void VTableInfo::GetCell(VRTType& row, VRTType& col, VRTType& result) {
+  unsigned r = 0, c = 0;
+  if (!CellIndex(row, r) || !CellIndex(col, c)) return;
+  char buffer[256];
+  GetCell(buffer, r, c, sizeof buffer);
+  result.SetString(buffer);
+}

@@ -178,6 +178,11 @@ class DOCMODEL_API VTableInfo : public VDocElemInfo {
   void GetCell(char* buffer, unsigned row, unsigned col, unsigned size) {
     Cells.GetCell(buffer, row, col, size);
   }
+  // The script members: row and column numbers cut to whole numbers from 0 to 65,535;
+  // any other value, or a text that is no string, changes nothing.
+  void SetCell(VRTType& row, VRTType& col, VRTType& text);
+  // The cell's text, at most 255 characters; nothing is read for a bad row or column.
+  void GetCell(VRTType& row, VRTType& col, VRTType& result);
   void SortByCol(int col, int order) { Cells.SortByCol(static_cast<unsigned>(col), order); }
 
   VMyTableSource Cells;

@@ -22,6 +22,7 @@
 #include "vglobal.h"
 #include "vline.h"
 #include "vbitmap.h"
+#include "vfields.h"
 #include "vtext.h"
 #include "vtable.h"
 
@@ -175,6 +176,21 @@ TEST_F(PrinterMode, TextsStretchOnlyOnTheLibrarysPrinterContexts) {
   EXPECT_EQ(PrintJob(draw, 0, false), plain) << "a plain context is no library printer";
   EXPECT_EQ(PrintedBy(draw, 0), Colours{kRed});
   EXPECT_EQ(PrintedBy(draw, 1), Colours{kBlack});
+}
+
+TEST_F(PrinterMode, FieldTextsPrintBlack) {
+  VEditElemInfo edit(VPoint(100, 100), VPoint(600, 200));
+  edit.Text = "red text";
+  VComboBoxInfo choice(VPoint(100, 300), VPoint(600, 400));
+  choice.AddString("red item");
+  for (VDocElemInfo* field : {static_cast<VDocElemInfo*>(&edit), static_cast<VDocElemInfo*>(&choice)}) {
+    field->Frame.Style = kFrameNone;
+    field->TextColor = RGB(255, 0, 0);
+    TRect used;
+    auto draw = [&](TDC& dc) { field->Print(dc, 0, used); };
+    EXPECT_EQ(PrintedBy(draw, 0), Colours{kRed}) << field->Name.Val();
+    EXPECT_EQ(PrintedBy(draw, 1), Colours{kBlack}) << field->Name.Val();
+  }
 }
 
 TEST_F(PrinterMode, PicturesAreDitheredOnABlackAndWhitePrinter) {

@@ -69,7 +69,8 @@ void FieldCall(const Desc& d, VDocElemInfo* info, VDocElem* field, VBasic* basic
   if (field && window && window->CallFieldMember(info, field, d.name, d.argc, basic, result)) return;
   if (data && data->CallFieldMember(info, field, d.name, d.argc, basic, result)) return;
   if (window && !field && window->CallFieldMember(info, field, d.name, d.argc, basic, result)) return;
-  sk::NotAvailable(basic, d.name, field || !data ? "panekit" : "docmodel");
+  // The data model answers its members itself: what is left is the window library's.
+  sk::NotAvailable(basic, d.name, "panekit");
 }
 
 void FormCall(const Desc& d, VFormInfo* form, VFormWindow* canvas, VBasic* basic, VRTType& result) {
@@ -77,7 +78,7 @@ void FormCall(const Desc& d, VFormInfo* form, VFormWindow* canvas, VBasic* basic
   VScriptHost* data = sk::DataHost();
   if (canvas && window && window->CallFormMember(form, canvas, d.name, d.argc, basic, result)) return;
   if (data && data->CallFormMember(form, canvas, d.name, d.argc, basic, result)) return;
-  sk::NotAvailable(basic, d.name, canvas || !data ? "panekit" : "docmodel");
+  sk::NotAvailable(basic, d.name, "panekit");
 }
 
 template <const Desc* D, size_t I>
