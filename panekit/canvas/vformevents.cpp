@@ -1,13 +1,10 @@
 // The canvas's form events: where they may run, the runs themselves with the canvas in
 // the script's world and the form's grants, the form's logical timer, and the window
 // messages that fire them.
-#include <cmath>
-#include <limits>
-
-#include "clockkit.h"
 #include "scriptkit.h"
 #include "vbaseformview.h"
 #include "vformwindow.h"
+#include "vscripttimer.h"
 
 VBaseContext* VFormWindow::CreateContext() {
   auto* context = new VFormContext(Form, this);
@@ -26,26 +23,9 @@ long VFormWindow::PlayEvent(int id, VRTType* a1, VRTType* a2, VRTType* a3, VRTTy
   return result;
 }
 
-void VFormWindow::MySetTimer(VRTType& value) {
-  if (!value.IsNumber() || !std::isfinite(value.num) || value.num < 0 || !GetHandle()) return;
-  const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
-  const auto period = static_cast<unsigned long>(value.num > limit ? limit : value.num);
-  CClockkit* clock = GETCLOCKKIT();
-  if (period == 0) {
-    StopTimer();
-  } else if (TimerSet) {
-    clock->SetTimeOut(GetHandle(), period, 0);  // a new period replaces the running timer
-  } else {
-    clock->SetTimerTo(GetHandle(), period, 0);
-    TimerSet = 1;
-  }
-}
+void VFormWindow::MySetTimer(VRTType& value) { SetScriptTimer(GetHandle(), TimerSet, value); }
 
-void VFormWindow::StopTimer() {
-  if (!TimerSet) return;
-  GETCLOCKKIT()->KillTimerFrom(GetHandle(), 0);
-  TimerSet = 0;
-}
+void VFormWindow::StopTimer() { StopScriptTimer(GetHandle(), TimerSet); }
 
 int VFormWindow::EvCreate(CREATESTRUCTW& create) {
   const int answer = TWindow::EvCreate(create);

@@ -209,4 +209,61 @@ TEST_F(FormEventTest, FormTimerPeriodsAndItsEndWithTheWindow) {
   clock->SetErrorLevel(oldLevel);
 }
 
+TEST_F(FormEventTest, FieldHandlersRunInTheFieldsContextWithTheFormsGrants) {
+  const std::string file = "eventwork\\field.txt";
+  VFormInfo* form = Form(2);
+  form->Page(1)->Elements.Add(Edit("a", 10, 10, 80, 20));
+  VDocElemInfo* info = form->Page(1)->Elem(0);
+  const std::string keyDown = "Function KeyDown(Key, Repeat, Flags)\r\n";
+  info->Scripts.Add(new VEventScript(0x34, (keyDown + "KeyDown = Key * 2 + Repeat + GetCurrentPage() + Base\r\nEnd Function").c_str()));
+  info->Scripts.Add(new VEventScript(1, "Dim Base\r\nBase = 100"));
+  info->Scripts.Add(new VEventScript(0x35, ("Function KeyUp(Key, Repeat, Flags)\r\nh = fileopen(\"" + file + "\", \"w\")\r\nfileclose(h)\r\nKeyUp = 7\r\nEnd Function").c_str()));
+  TestView* view = MakeView(kViewDocument, form);
+  view->Canvas->SelectPage(1);
+  VDocElem* field = view->Canvas->FindElem("a");
+  ASSERT_TRUE(field);
+  VRTType key(13.0), repeat(2.0), flags(0.0);
+  EXPECT_EQ(field->PlayEvent(0x34, &key, &repeat, &flags), 13 * 2 + 2 + 1 + 100) << (Boxes.empty() ? "" : Boxes[0]);
+  EXPECT_EQ(field->PlayEvent(0x36, &key, &repeat, &flags), 1) << "no handler";
+  EXPECT_NE(Log().find("Macro: KeyDown\n"), std::string::npos);
+
+  // A received document: its key handler reaches no file.
+  EXPECT_EQ(field->PlayEvent(0x35, &key, &repeat, &flags), 1);
+  ASSERT_EQ(Boxes.size(), 1u);
+  EXPECT_NE(Boxes[0].find(W("работа с файлами")), std::string::npos) << Boxes[0];
+  EXPECT_FALSE(AFile16::FileExists(file.c_str()));
+  form->SetScriptGrants(kGrantFiles);
+  EXPECT_EQ(field->PlayEvent(0x35, &key, &repeat, &flags), 7);
+  EXPECT_TRUE(AFile16::FileExists(file.c_str()));
+
+  VRTType on(0.0), read;
+  EXPECT_EQ(field->SetVRTProp("AutoUpdate", on), 1);
+  EXPECT_EQ(field->GetVRTProp("autoupdate", read), 1);
+  EXPECT_EQ(read.num, 0);
+  char type = 0;
+  EXPECT_EQ(field->FindMemberFunc("gettext", 0, type), 0);
+  EXPECT_EQ(field->FindMemberFunc("getvalue", 0, type), 1);
+  EXPECT_EQ(type, 'S');
+  delete view;
+}
+
+TEST_F(FormEventTest, FieldTimerEndsWithItsWindow) {
+  CClockkit* clock = GETCLOCKKIT();
+  const int oldLevel = clock->SetErrorLevel(0);
+  VFormInfo* form = Form(1);
+  form->Page(0)->Elements.Add(Edit("a", 10, 10, 80, 20));
+  TestView* view = MakeView(kViewDocument, form);
+  VDocElem* field = view->Canvas->FindElem("a");
+  const HWND window = field->GetWindowPtr()->GetHandle();
+  VRTType period(40000.0);
+  field->MySetTimer(period);
+  field->MySetTimer(period);  // replaces, does not add
+  EXPECT_EQ(field->TimerFlag, 1);
+  field->StopTimer();
+  EXPECT_EQ(field->TimerFlag, 0);
+  EXPECT_EQ(clock->SetTimeOut(window, 5, 0), 0u) << "one timer, stopped once";
+  clock->SetErrorLevel(oldLevel);
+  delete view;
+}
+
 }  // namespace
