@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "scriptkit.h"
+#include "vdocelem.h"
 #include "vformwindow.h"
+#include "vglobal.h"
 
 namespace {
 
@@ -67,7 +69,49 @@ class CanvasHost : public VScriptHost {
     return 1;
   }
 
+  // Fields with a window answer first; a windowless single-line edit field of the
+  // current page gets its window on demand while the smart editor is on.
+  int LocateField(VFormInfo*, VFormWindow* canvas, const char* name, int& page, int& index) override {
+    VDocElem* field = canvas ? Reach(canvas, name) : nullptr;
+    if (!field) return 0;
+    page = canvas->Form->CurrentPage;
+    index = -1;
+    return 1;
+  }
+  int SetField(VFormInfo*, VFormWindow* canvas, VBaseObject* object, VRTType& value) override {
+    VDocElem* field = canvas && object ? Reach(canvas, object->FieldName.Val()) : nullptr;
+    if (!field) return 0;
+    if (object->PropertyName.Len()) field->SetVRTProp(object->PropertyName.Val(), value);
+    else field->SetVRTType(value);
+    return 1;
+  }
+  int GetField(VFormInfo*, VFormWindow* canvas, VBaseObject* object, VRTType& value) override {
+    VDocElem* field = canvas && object ? Reach(canvas, object->FieldName.Val()) : nullptr;
+    if (!field) return 0;
+    if (object->PropertyName.Len()) field->GetVRTProp(object->PropertyName.Val(), value);
+    else field->GetVRTType(value);
+    return 1;
+  }
+  int CallElemMemberFunc(VFormInfo*, VFormWindow* canvas, VBasic* basic, VRTType& result,
+                         VBaseObject* object, const char* member, int argc) override {
+    if (!canvas || !object || object->PropertyName.Len()) return 0;
+    VDocElem* field = canvas->FindElem(object->FieldName.Val());
+    return field ? field->CallMemberFunc(basic, result, member, argc) : 0;
+  }
+
  private:
+  static VDocElem* Reach(VFormWindow* canvas, const char* name) {
+    if (VDocElem* field = canvas->FindElem(name)) return field;
+    VGlobal* settings = GETGLOBAL();
+    VFormPage* page = canvas->Form->Current();
+    if (!settings || !settings->SmartEditor || !page || !name) return nullptr;
+    for (int i = 0; i < page->ElemCount(); ++i) {
+      VDocElemInfo* info = page->Elem(i);
+      if (info->Kind == kElemEdit && !(info->Attr.Style & 0x0004) && info->Name == name)
+        return canvas->FindElem(info);
+    }
+    return nullptr;
+  }
   static void SetPageSize(VFormInfo* form, VFormWindow* canvas, bool width, VBasic* basic) {
     VFormPage* page = PageOf(form, Arg(basic, 0));
     if (!page) return;

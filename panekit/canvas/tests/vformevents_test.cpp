@@ -18,6 +18,16 @@ std::string W(const char* utf8) { return cp::Cp1251FromUtf8(utf8); }
 DWORD gNow = 1000;
 DWORD Now() { return gNow; }
 
+// A field whose value scripts read and write.
+class ValueField : public TestField {
+ public:
+  using TestField::TestField;
+  void SetVRTType(VRTType& value) override { Value = value.GetString(); }
+  void GetVRTType(VRTType& out) override { out.SetString(("got " + Value).c_str()); }
+  static VDocElem* Make(VFormWindow* canvas, VDocElemInfo* info) { return new ValueField(canvas, info); }
+  static inline std::string Value;
+};
+
 class FormEventTest : public CanvasTest {
  protected:
   void SetUp() override {
@@ -263,6 +273,26 @@ TEST_F(FormEventTest, FieldTimerEndsWithItsWindow) {
   EXPECT_EQ(field->TimerFlag, 0);
   EXPECT_EQ(clock->SetTimeOut(window, 5, 0), 0u) << "one timer, stopped once";
   clock->SetErrorLevel(oldLevel);
+  delete view;
+}
+
+TEST_F(FormEventTest, ScriptsReachOnDemandFieldsOfTheCurrentPageOnly) {
+  VFormWindow::SetElemMaker(kElemEdit, &ValueField::Make);
+  ValueField::Value.clear();
+  Settings->SmartEditor = 1;
+  VFormInfo* form = Form(2);
+  form->Page(0)->Elements.Add(Edit("a", 10, 10, 80, 20));
+  form->Page(1)->Elements.Add(Edit("far", 10, 10, 80, 20));
+  form->Flags |= kFormPU;
+  Handler(form, 4, "[a] = \"typed\"\r\nUserEvent = Len([a])");
+  TestView* view = MakeView(kViewDocument, form);
+  VFormWindow* canvas = view->Canvas;
+  ASSERT_FALSE(canvas->FindElem("a")) << "painted only until used";
+  EXPECT_EQ(canvas->PlayEvent(4), 9) << (Boxes.empty() ? "" : Boxes[0]);
+  EXPECT_EQ(ValueField::Value, "typed");
+  ASSERT_TRUE(canvas->FindElem("a"));
+  EXPECT_EQ(canvas->SmartElem, canvas->FindElem("a"));
+  EXPECT_FALSE(canvas->FindElem("far"));
   delete view;
 }
 
