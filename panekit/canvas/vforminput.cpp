@@ -138,6 +138,64 @@ VDocElemInfo* VFormWindow::GetPrevElemInfo(VDocElemInfo* info) {
   return nullptr;
 }
 
+// ---- Hit tests and selection ----
+
+VDocElem* VFormWindow::FirstElemOnPoint(VPoint point) {
+  VFormPage* page = Form->Current();
+  for (int i = 0; page && i < page->ElemCount(); ++i) {
+    const TRect r = GetElemRect(page->Elem(i));
+    if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+      return FindElem(page->Elem(i));
+  }
+  return nullptr;
+}
+
+VDecoration* VFormWindow::FirstDecorOnPoint(VPoint point) {
+  VFormPage* page = Form->Current();
+  TPoint at(point.x, point.y);
+  for (int i = page ? page->DecorCount() - 1 : -1; i >= 0; --i)
+    if (page->Decor(i)->Contains(at)) return page->Decor(i);
+  return nullptr;
+}
+
+void VFormWindow::UnselectOldElem() {
+  if (SelectKind == 2 && Selected) DeactivateElem(static_cast<VDocElem*>(Selected));
+  SelectKind = 0;
+  Selected = nullptr;
+}
+
+void VFormWindow::SelectElemOnPoint(VPoint point) {
+  VDocElem* activated = State == 1 ? ActiveElem : nullptr;
+  UnselectOldElem();
+  if (activated) ActivateElem(activated, 0);
+  if (VDocElem* field = FirstElemOnPoint(point)) {
+    Choose(2, field, field->CreateDrawTool());
+    if (pk::SheetExists()) SetPropSht(field->CreatePropInfo());
+  } else if (VDecoration* decor = FirstDecorOnPoint(point)) {
+    Choose(1, decor, decor->CreateDrawTool(this));
+    if (pk::SheetExists()) SetPropSht(decor->CreatePropInfo());
+  } else {
+    InitDrawTool(nullptr);
+    if (pk::SheetExists()) SetPropSht(CreatePropInfo());
+  }
+}
+
+void VFormWindow::SelectElem(VDocElem* field) {
+  if (!field) return;
+  if (field == Selected && !ActiveElem) {
+    ActivateElem(field, 1);  // a second selection of the same field activates it
+    return;
+  }
+  Choose(2, field, field->CreateDrawTool());
+  if (pk::SheetExists()) SetPropSht(field->CreatePropInfo());
+}
+
+void VFormWindow::Choose(int kind, void* object, VDrawTool* tool) {
+  InitDrawTool(tool);
+  SelectKind = int16_t(kind);
+  Selected = object;
+}
+
 // ---- The designer's keyboard moves ----
 
 void VFormWindow::MoveTool(uint key, uint repeat, bool shift, bool ctrl) {

@@ -95,6 +95,15 @@ class PANEKIT_API VFormWindow : public TWindow {
   VDocElemInfo* GetPrevElemInfo(VDocElemInfo* info);
   VDocElemInfo* GetNextElemInfo(VDocElemInfo* info);
   void DelCurrentElem();
+  // The first field of the current page whose rectangle holds the point (right and bottom
+  // edges outside); the last decoration that draws there.
+  VDocElem* FirstElemOnPoint(VPoint point);
+  VDecoration* FirstDecorOnPoint(VPoint point);
+  void UnselectOldElem();
+  // The designer's click: a field before a decoration; nothing drops the tool.
+  void SelectElemOnPoint(VPoint point);
+  // Selects a field; the selected one again activates it.
+  void SelectElem(VDocElem* field);
   void AllPseudoDisable(int on);
   // Switches the description (help) mode on or off.
   void SetDescriptionMode();
@@ -188,6 +197,7 @@ class PANEKIT_API VFormWindow : public TWindow {
   void ScrollViewByKey(uint key);
   void MoveTool(uint key, uint repeat, bool shift, bool ctrl);
   void ApplyKeyboardMove();
+  void Choose(int kind, void* object, VDrawTool* tool);
   int EscapeInDesigner(VDocElem* source);
   // Makes the window of a new field object by the visible-access and pseudo-disable rules;
   // false (the object deleted) when it gets none.

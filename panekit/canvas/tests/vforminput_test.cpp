@@ -235,4 +235,30 @@ TEST_F(InputTest, ButtonsTakeThePageColourOtherFieldsTheirBackground) {
   delete view;
 }
 
+TEST_F(InputTest, DesignerClicksSelectByRectangleAndASecondSelectionActivates) {
+  TestView* view = MakeView(kViewDesigner, ThreePages());
+  VFormWindow* canvas = view->Canvas;
+  VDocElem* a = canvas->FindElem("a");
+  EXPECT_EQ(canvas->FirstElemOnPoint(VPoint(10, 10)), a) << "left and top inside";
+  EXPECT_EQ(canvas->FirstElemOnPoint(VPoint(90, 15)), nullptr) << "right edge outside";
+  EXPECT_EQ(canvas->FirstElemOnPoint(VPoint(20, 30)), nullptr) << "bottom edge outside";
+  EXPECT_EQ(canvas->FirstElemOnPoint(VPoint(20, 45)), canvas->FindElem("b"));
+  EXPECT_EQ(canvas->FirstDecorOnPoint(VPoint(20, 45)), nullptr);
+
+  canvas->SelectElemOnPoint(VPoint(20, 15));
+  EXPECT_EQ(canvas->SelectKind, 2);
+  EXPECT_EQ(canvas->Selected, a);
+  ASSERT_TRUE(canvas->DrawTool);
+  canvas->SelectElem(a);
+  EXPECT_EQ(canvas->State, 1) << "selected again: activated";
+  EXPECT_EQ(canvas->ActiveElem, a);
+  EXPECT_EQ(canvas->DrawTool, nullptr);
+  canvas->SelectElemOnPoint(VPoint(200, 150));  // nothing there: deactivates, drops the tool
+  EXPECT_EQ(canvas->State, 0);
+  EXPECT_EQ(canvas->ActiveElem, nullptr);
+  EXPECT_EQ(canvas->SelectKind, 0);
+  EXPECT_EQ(canvas->DrawTool, nullptr);
+  delete view;
+}
+
 }  // namespace
