@@ -67,6 +67,17 @@ bool VMaySee(VDocElemInfo* info) {
 DEFINE_RESPONSE_TABLE1(VFormWindow, TWindow)
   EV_MESSAGE(UWM_TAB, UwmTab),
   EV_MESSAGE(UWM_SMARTEDITORCLOSE, UwmSmartEditorClose),
+  EV_WM_CREATE,
+  EV_WM_NCCREATE,
+  EV_WM_DESTROY,
+  EV_WM_NCDESTROY,
+  EV_WM_TIMER,
+  EV_WM_KEYDOWN,
+  EV_WM_LBUTTONDOWN,
+  EV_WM_MOUSEMOVE,
+  EV_WM_LBUTTONUP,
+  EV_WM_SIZE,
+  EV_WM_CTLCOLOR,
 END_RESPONSE_TABLE;
 
 VFormWindow::VFormWindow(TWindow* view, int, int placement, int ownsForm)
@@ -200,6 +211,7 @@ void VFormWindow::LoadForm(VFormInfo* form) {
   KillAllChild();  // the windows first: they point at the old form's element data
   if (OwnsForm && form != Form) delete Form;
   Form = form;
+  ReportedScripts.clear();
   SetupFromInfo(0);
   SelectPage(Form->CurrentPage);
   if (View) View->Resize();

@@ -10,11 +10,13 @@
 #include "owl.h"
 #include "panekit_api.h"
 #include "vform.h"
+#include "vscriptrun.h"
 
 class VBaseFormView;
 class VDecoration;
 class VDocElem;
 class VDrawTool;
+class VEditElemInfo;
 class VTextDecoration;
 class VFormWindow;
 
@@ -86,6 +88,29 @@ class PANEKIT_API VFormWindow : public TWindow {
   // Writes an on-demand edit field back and removes its window.
   void DeactivateElem(VDocElem* field);
   void InitDrawTool(VDrawTool* tool);
+  // Every field passes its key-down here first (source null: the canvas itself); 1 when
+  // the key was taken.
+  int KeyProcessor(uint key, uint repeat, uint flags, VDocElem* source);
+  // The field of the current page before or after `info` that the user may fill.
+  VDocElemInfo* GetPrevElemInfo(VDocElemInfo* info);
+  VDocElemInfo* GetNextElemInfo(VDocElemInfo* info);
+  void DelCurrentElem();
+  // The first field of the current page whose rectangle holds the point (right and bottom
+  // edges outside); the last decoration that draws there.
+  VDocElem* FirstElemOnPoint(VPoint point);
+  VDecoration* FirstDecorOnPoint(VPoint point);
+  void UnselectOldElem();
+  // The designer's click: a field before a decoration; nothing drops the tool.
+  void SelectElemOnPoint(VPoint point);
+  // Selects a field; the selected one again activates it.
+  void SelectElem(VDocElem* field);
+  void AllPseudoDisable(int on);
+  // Switches the description (help) mode on or off.
+  void SetDescriptionMode();
+  // Opens the on-demand edit fields under a canvas point and passes the click on.
+  void SelectSmartEditor(TPoint& point);
+  // The window of one on-demand field; null (the object deleted) when it gets none.
+  VDocElem* ActivateSmartEditor(VEditElemInfo* info);
 
   // ---- Painting: each step may be called alone on any context ----
   void PaintGrid(TDC& dc, TRect& rect);
@@ -103,10 +128,21 @@ class PANEKIT_API VFormWindow : public TWindow {
   // ---- Geometry ----
   void Resize();
   void InvalidateRect(const TRect& rect, int erase);
+  // Places the canvas where its view wants it and re-sets the view's page tabs.
+  void RecalcPos();
+  void HScroll(int dx);
+  void VScroll(int dy);
   // ---- Form events; they run only outside the designer and for documents that are no
   // copies ----
   long PlayEvent(int id, VRTType* a1 = nullptr, VRTType* a2 = nullptr, VRTType* a3 = nullptr,
                  VRTType* a4 = nullptr, VRTType* unused = nullptr);
+  // A form context on the form and the canvas with the form's grants; the caller owns it.
+  VBaseContext* CreateContext();
+  // The form's logical timer 0: a period in ms starts it or replaces the running one's,
+  // 0 stops it; a negative or non-finite period changes nothing.
+  void MySetTimer(VRTType& period);
+  // The scripts whose compile failure the open form already showed.
+  VReportedScripts ReportedScripts;
   // ---- The designer's property sheet, reached only while one exists ----
   VFormInfo* CreatePropInfo();
   void SetPropSht(VFormInfo* propForm);
@@ -140,10 +176,29 @@ class PANEKIT_API VFormWindow : public TWindow {
  protected:
   LRESULT UwmTab(WPARAM, LPARAM);
   LRESULT UwmSmartEditorClose(WPARAM, LPARAM);
+  int EvCreate(CREATESTRUCTW& create);
+  bool EvNcCreate(CREATESTRUCTW& create);
+  void EvDestroy();
+  void EvNcDestroy();
+  void EvTimer(uint id);
+  void EvKeyDown(uint key, uint repeat, uint flags);
+  void EvLButtonDown(uint keys, TPoint& point);
+  void EvMouseMove(uint keys, TPoint& point);
+  void EvLButtonUp(uint keys, TPoint& point);
+  void EvSize(uint sizeType, TSize& size);
+  HBRUSH EvCtlColor(HDC dc, HWND child, uint type);
 
  private:
   void Construct(VBaseFormView* view, VFormInfo* form, int placement, int ownsForm);
   void RebuildBrush();
+  void StopTimer();
+  void TabFrom(VDocElem* source, bool backwards);
+  void BringIntoSight(VDocElem* field);
+  void ScrollViewByKey(uint key);
+  void MoveTool(uint key, uint repeat, bool shift, bool ctrl);
+  void ApplyKeyboardMove();
+  void Choose(int kind, void* object, VDrawTool* tool);
+  int EscapeInDesigner(VDocElem* source);
   // Makes the window of a new field object by the visible-access and pseudo-disable rules;
   // false (the object deleted) when it gets none.
   bool CreateElemWindow(VDocElem* field, bool designer);

@@ -9,7 +9,11 @@
 #include "panekit_api.h"
 #include "vpage.h"
 
+class VBaseContext;
+class VBasic;
 class VDrawTool;
+class VESRef;
+class VRTType;
 class VFormInfo;
 
 class PANEKIT_API VDocElem {
@@ -38,6 +42,13 @@ class PANEKIT_API VDocElem {
   virtual void Recreate();
   virtual void RefreshPropSht();
   virtual void SetReadOnly();
+  // What the Basic editor and the form check learn of the field (vdocelemscript.cpp).
+  virtual void FillVESRef(VESRef* ref);
+  // The field's script context; the caller owns it. Null in the base.
+  virtual VBaseContext* CreateContext();
+  // Runs the field's script of the event: 1 without one, 0 while it runs, else its result.
+  virtual long PlayEvent(int id, VRTType* a1 = nullptr, VRTType* a2 = nullptr, VRTType* a3 = nullptr,
+                         VRTType* a4 = nullptr, VRTType* unused = nullptr);
   virtual void UpdateInfo();
   virtual void PreSave();
   // Sends the description of the field to the settings record's help-text window.
@@ -53,6 +64,18 @@ class PANEKIT_API VDocElem {
   virtual void FontUnderline();
   virtual void FontColor();
   virtual void BackColor();
+  virtual void SetVRTType(VRTType& value);
+  virtual void GetVRTType(VRTType& out);
+  // Named properties ("autoupdate" here, the rest by the info); 1 when handled.
+  virtual int SetVRTProp(const char* name, VRTType& value);
+  virtual int GetVRTProp(const char* name, VRTType& out);
+  // The field's logical timer 0: a period in ms starts it or replaces the running one's,
+  // 0 stops it; a negative or non-finite period changes nothing.
+  virtual void MySetTimer(VRTType& period);
+  virtual int CallMemberFunc(VBasic* basic, VRTType& result, const char* name, int argc);
+  virtual int FindMemberFunc(const char* name, int argc, char& type);
+  // Stops a running timer once; the field classes call it when their window goes.
+  void StopTimer();
 
   // 1 when the parent canvas sits in a designer view.
   int GetParentDesignMode();

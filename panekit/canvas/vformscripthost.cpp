@@ -1,0 +1,130 @@
+// What scripts reach of the canvas: its timer, pages, window and client area. Registered
+// as scriptkit's window host while panekit is loaded; the rest goes on to the data model.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "scriptkit.h"
+#include "vdocelem.h"
+#include "vformwindow.h"
+#include "vglobal.h"
+
+namespace {
+
+bool Is(const char* member, int argc, const char* name, int count) {
+  if (argc != count || !member) return false;
+  AString a(member), b(name);
+  a.Upper();
+  b.Upper();
+  return a == b;
+}
+
+VRTType& Arg(VBasic* basic, int i) {
+  static VRTType none;
+  VRTType* value = basic ? basic->GetArg(i) : nullptr;
+  return value ? *value : none;
+}
+
+// A script's number as a 16-bit page size; 0 when it is none.
+int16_t Size16(const VRTType& value) {
+  if (!value.IsNumber() || !std::isfinite(value.num)) return 0;
+  return static_cast<int16_t>(std::clamp(value.num, 0.0, double(INT16_MAX)));
+}
+
+// The page a script names, null outside the form.
+VFormPage* PageOf(VFormInfo* form, const VRTType& value) {
+  if (!value.IsNumber() || !std::isfinite(value.num)) return nullptr;
+  if (value.num < 0 || value.num >= form->PageCount()) return nullptr;
+  return form->Page(static_cast<int>(value.num));
+}
+
+class CanvasHost : public VScriptHost {
+ public:
+  int CallFormMember(VFormInfo* form, VFormWindow* canvas, const char* member, int argc,
+                     VBasic* basic, VRTType& result) override {
+    if (!canvas || !form) return 0;
+    if (Is(member, argc, "SetTimer", 1)) {
+      canvas->MySetTimer(Arg(basic, 0));
+    } else if (Is(member, argc, "KillTimer", 0)) {
+      VRTType zero(0.0);
+      canvas->MySetTimer(zero);
+    } else if (Is(member, argc, "GetCurrentPage", 0)) {
+      result.SetNumber(form->CurrentPage);
+    } else if (Is(member, argc, "GetHWND", 0)) {
+      result.SetNumber(double(reinterpret_cast<uintptr_t>(canvas->GetHandle())));
+    } else if (Is(member, argc, "GetClientHDC", 0)) {
+      // The number of a client context, released at once: the script cannot keep it.
+      HDC dc = ::GetDC(canvas->GetHandle());
+      result.SetNumber(double(reinterpret_cast<uintptr_t>(dc)));
+      if (dc) ::ReleaseDC(canvas->GetHandle(), dc);
+    } else if (Is(member, argc, "GetPageWidth", 1) || Is(member, argc, "GetPageHeight", 1)) {
+      VFormPage* page = PageOf(form, Arg(basic, 0));
+      const bool width = Is(member, argc, "GetPageWidth", 1);
+      result.SetNumber(page ? (width ? page->Size.x : page->Size.y) : 0);
+    } else if (Is(member, argc, "SetPageWidth", 2) || Is(member, argc, "SetPageHeight", 2)) {
+      SetPageSize(form, canvas, Is(member, argc, "SetPageWidth", 2), basic);
+    } else {
+      return 0;
+    }
+    return 1;
+  }
+
+  // Fields with a window answer first; a windowless single-line edit field of the
+  // current page gets its window on demand while the smart editor is on.
+  int LocateField(VFormInfo*, VFormWindow* canvas, const char* name, int& page, int& index) override {
+    VDocElem* field = canvas ? Reach(canvas, name) : nullptr;
+    if (!field) return 0;
+    page = canvas->Form->CurrentPage;
+    index = -1;
+    return 1;
+  }
+  int SetField(VFormInfo*, VFormWindow* canvas, VBaseObject* object, VRTType& value) override {
+    VDocElem* field = canvas && object ? Reach(canvas, object->FieldName.Val()) : nullptr;
+    if (!field) return 0;
+    if (object->PropertyName.Len()) field->SetVRTProp(object->PropertyName.Val(), value);
+    else field->SetVRTType(value);
+    return 1;
+  }
+  int GetField(VFormInfo*, VFormWindow* canvas, VBaseObject* object, VRTType& value) override {
+    VDocElem* field = canvas && object ? Reach(canvas, object->FieldName.Val()) : nullptr;
+    if (!field) return 0;
+    if (object->PropertyName.Len()) field->GetVRTProp(object->PropertyName.Val(), value);
+    else field->GetVRTType(value);
+    return 1;
+  }
+  int CallElemMemberFunc(VFormInfo*, VFormWindow* canvas, VBasic* basic, VRTType& result,
+                         VBaseObject* object, const char* member, int argc) override {
+    if (!canvas || !object || object->PropertyName.Len()) return 0;
+    VDocElem* field = canvas->FindElem(object->FieldName.Val());
+    return field ? field->CallMemberFunc(basic, result, member, argc) : 0;
+  }
+
+ private:
+  static VDocElem* Reach(VFormWindow* canvas, const char* name) {
+    if (VDocElem* field = canvas->FindElem(name)) return field;
+    VGlobal* settings = GETGLOBAL();
+    VFormPage* page = canvas->Form->Current();
+    if (!settings || !settings->SmartEditor || !page || !name) return nullptr;
+    for (int i = 0; i < page->ElemCount(); ++i) {
+      VDocElemInfo* info = page->Elem(i);
+      if (info->Kind == kElemEdit && !(info->Attr.Style & 0x0004) && info->Name == name)
+        return canvas->FindElem(info);
+    }
+    return nullptr;
+  }
+  static void SetPageSize(VFormInfo* form, VFormWindow* canvas, bool width, VBasic* basic) {
+    VFormPage* page = PageOf(form, Arg(basic, 0));
+    if (!page) return;
+    (width ? page->Size.x : page->Size.y) = Size16(Arg(basic, 1));
+    if (page == form->Current() && canvas->GetHandle()) canvas->Resize();
+  }
+};
+
+// Registered while panekit is loaded.
+struct Registration {
+  CanvasHost host;
+  Registration() { SetScriptWindowHost(&host); }
+  ~Registration() { SetScriptWindowHost(nullptr); }
+} gRegistration;
+
+}  // namespace
