@@ -65,8 +65,6 @@ TGraphRouteWin::Layout TGraphRouteWin::MakeLayout(TDC& dc) {
   l.n = Events ? Events->Count() : 0;
   if (l.n == 0) return l;
   l.rLast = (*Events)[short(l.n - 1)].NextAddressees.Count() ? l.n : l.n - 1;
-  auto font = pk::NewChartFont(20, 7, 700);
-  dc.SelectObject(*font);
   int top = kOriginY;
   for (int i = 0; i <= l.rLast; ++i) {
     l.maxWidth = std::max<int>(l.maxWidth, dc.GetTextExtent(NameOf(Addressee(i), 0).Val()).cx);
@@ -75,7 +73,6 @@ TGraphRouteWin::Layout TGraphRouteWin::MakeLayout(TDC& dc) {
     l.heights.push_back(h);
     top = chart::NextRowTop(top, h);
   }
-  dc.RestoreFont();
   return l;
 }
 
@@ -86,20 +83,24 @@ TRect TGraphRouteWin::BoxOf(TDC& dc, const Layout& l, int i) {
 }
 
 TRect TGraphRouteWin::AddressBox(TDC& dc, int i) {
-  Layout l = MakeLayout(dc);
-  if (i < 0 || i > l.rLast) return TRect(0, 0, 0, 0);
   auto font = pk::NewChartFont(20, 7, 700);
   dc.SelectObject(*font);
-  TRect box = BoxOf(dc, l, i);
+  Layout l = MakeLayout(dc);
+  TRect box = i < 0 || i > l.rLast ? TRect(0, 0, 0, 0) : BoxOf(dc, l, i);
   dc.RestoreFont();
   return box;
 }
 
 TSize TGraphRouteWin::TotalSize(TDC& dc) {
-  Layout l = MakeLayout(dc);
-  if (l.n == 0) return TSize(120, 2 * kOriginY);
   auto font = pk::NewChartFont(20, 7, 700);
   dc.SelectObject(*font);
+  TSize total = TotalOf(dc, MakeLayout(dc));
+  dc.RestoreFont();
+  return total;
+}
+
+TSize TGraphRouteWin::TotalOf(TDC& dc, const Layout& l) {
+  if (l.n == 0) return TSize(120, 2 * kOriginY);
   const ATime& first = (*Events)[0].ReceiveTime;
   TBorlandDate date(first.Time());
   char sample[64];
@@ -107,17 +108,14 @@ TSize TGraphRouteWin::TotalSize(TDC& dc) {
                 first.Minute());
   int s = dc.GetTextExtent(sample).cx;
   TRect last = BoxOf(dc, l, l.rLast);
-  dc.RestoreFont();
   return TSize(l.maxWidth + s + 2 + 120, last.bottom + 2 * kOriginY);
 }
 
-void TGraphRouteWin::DrawStep(TDC& dc, const Layout& l, int i) {
+void TGraphRouteWin::DrawStep(TDC& dc, const Layout& l, int i, const TFont& addressFont, const TFont& smallFont) {
   const int n = l.n;
   const bool last = i == l.rLast;
   TColor box = last ? kRed : kYellow;
-  auto addressFont = pk::NewChartFont(20, 7, 700);
-  auto smallFont = pk::NewChartFont(15, 5, 400);
-  dc.SelectObject(*addressFont);
+  dc.SelectObject(addressFont);
   TRect a = BoxOf(dc, l, i);
   const PKAddress& addressee = Addressee(i);
   if (OwnAddress && addressee.Contains(OwnAddress)) pk::DrawChartIcon(dc, 4201, TPoint(a.left - 32, a.top));
@@ -137,7 +135,7 @@ void TGraphRouteWin::DrawStep(TDC& dc, const Layout& l, int i) {
     std::snprintf(t2, sizeof t2, "%s", kUnknown);
     std::snprintf(t3, sizeof t3, "%s", kUnknown);
   }
-  dc.SelectObject(*smallFont);
+  dc.SelectObject(smallFont);
   char text[200];
   std::snprintf(text, sizeof text, kSent, t1);
   TSize ext = dc.GetTextExtent(text);
@@ -174,14 +172,16 @@ void TGraphRouteWin::DrawStep(TDC& dc, const Layout& l, int i) {
       dc.TextOut(k.right - e.cx - 7, k.top + kCopyPitch * j + 21 - (e.cy + 22) / 2, name.Val());
     }
   }
-  dc.RestoreFont();
 }
 
 void TGraphRouteWin::Paint(TDC& dc, bool, TRect&) {
   TSize client = GetClientRect().Size();
-  TSize total = TotalSize(dc);
-  pk::DrawChartBackground(dc, Background, TSize(std::max(client.cx, total.cx), std::max(client.cy, total.cy)));
+  auto addressFont = pk::NewChartFont(20, 7, 700);
+  auto smallFont = pk::NewChartFont(15, 5, 400);
+  dc.SelectObject(*addressFont);
   Layout l = MakeLayout(dc);
+  TSize total = TotalOf(dc, l);
+  pk::DrawChartBackground(dc, Background, TSize(std::max(client.cx, total.cx), std::max(client.cy, total.cy)));
   bool fitted = !ActualSize;
   int oldMode = dc.GetMapMode();
   TSize oldWindow, oldViewport;
@@ -190,7 +190,8 @@ void TGraphRouteWin::Paint(TDC& dc, bool, TRect&) {
     dc.SetWindowExt(total, &oldWindow);
     dc.SetViewportExt(client, &oldViewport);
   }
-  for (int i = l.rLast; i >= 0; --i) DrawStep(dc, l, i);
+  for (int i = l.rLast; i >= 0; --i) DrawStep(dc, l, i, *addressFont, *smallFont);
+  dc.RestoreFont();
   if (fitted) {
     dc.SetWindowExt(oldWindow);
     dc.SetViewportExt(oldViewport);
@@ -206,7 +207,10 @@ void TGraphRouteWin::SetupWindow() {
 
 void TGraphRouteWin::EvLButtonDown(uint, TPoint& point) {
   TClientDC dc(HWindow);
-  TSize total = TotalSize(dc);
+  auto font = pk::NewChartFont(20, 7, 700);
+  dc.SelectObject(*font);
+  Layout l = MakeLayout(dc);
+  TSize total = TotalOf(dc, l);
   TSize client = GetClientRect().Size();
   TPoint at = point;
   if (ActualSize) {
@@ -217,9 +221,6 @@ void TGraphRouteWin::EvLButtonDown(uint, TPoint& point) {
     at.x = int(int64_t(point.x) * total.cx / std::max<int>(client.cx, 1));
     at.y = int(int64_t(point.y) * total.cy / std::max<int>(client.cy, 1));
   }
-  Layout l = MakeLayout(dc);
-  auto font = pk::NewChartFont(20, 7, 700);
-  dc.SelectObject(*font);
   for (int i = l.n - 1; i >= 0; --i) {
     TRect box = BoxOf(dc, l, i);
     if (at.x >= box.left && at.x < box.right && at.y >= box.top && at.y < box.bottom) {

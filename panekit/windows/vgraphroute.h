@@ -34,10 +34,12 @@ class PANEKIT_API TGraphRouteWin : public TWindow {
     int n = 0, rLast = -1, maxWidth = 0;
     std::vector<int> tops, heights;
   };
+  // Measured in the address font, which the context holds.
   Layout MakeLayout(TDC& dc);
   TRect BoxOf(TDC& dc, const Layout& layout, int i);
+  TSize TotalOf(TDC& dc, const Layout& layout);
   const PKAddress& Addressee(int i) const;
-  void DrawStep(TDC& dc, const Layout& layout, int i);
+  void DrawStep(TDC& dc, const Layout& layout, int i, const TFont& addressFont, const TFont& smallFont);
 
   ATVector<VDocStoryEvent>* Events;
   TBitmap* Background;
