@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "owl_test_util.h"
+#include "postkit.h"
 
 namespace {
 
@@ -90,6 +91,19 @@ TEST_F(TRouteGraphTest, BoxesArrowsCopiesAndIconsAtTheirPlaces) {
   // Icon 4200 beside the current step.
   EXPECT_EQ(dc.GetPixel(next.left - 32 + 10, next.top + 16), TColor(220, 0, 0));
   EXPECT_EQ(dc.GetPixel(first.left - 32 + 10, first.top + 16) == TColor(220, 0, 0), false);
+}
+
+TEST_F(TRouteGraphTest, TheCurrentUsersBoxGetsItsIcon) {
+  PKAddress me("second");
+  PKAddress* previous = OwnAddress;
+  OwnAddress = &me;
+  TSize total;
+  auto dib = Painted(total);
+  OwnAddress = previous;
+  TDibDC dc(*dib);
+  TRect first = Graph->AddressBox(dc, 0), second = Graph->AddressBox(dc, 1);
+  EXPECT_EQ(dc.GetPixel(second.left - 32 + 16, second.top + 9), TColor(0, 64, 200));
+  EXPECT_NE(dc.GetPixel(first.left - 32 + 16, first.top + 9), TColor(0, 64, 200));
 }
 
 TEST_F(TRouteGraphTest, AClickOnABoxReachesAddressClickedAndShowsTheBox) {

@@ -124,6 +124,18 @@ TEST_F(TTimeChartTest, BarsAndLinesStandAtTheirTimes) {
   EXPECT_EQ(dc.GetPixel(12 + int(200 * 160.0 / 301) - 32 + 10, 82 + 16), TColor(220, 0, 0));
 }
 
+TEST_F(TTimeChartTest, TheCurrentUsersRowsGetTheirIcon) {
+  ThreeSteps();
+  PKAddress me("second");
+  PKAddress* previous = OwnAddress;
+  OwnAddress = &me;
+  Show();
+  auto dib = Painted();
+  OwnAddress = previous;
+  // Icon 4201 left of the second step's bar: its head at (16, 9) of the icon.
+  EXPECT_EQ(Pixel(*dib, 12 + int(60 * 160.0 / 301) - 32 + 16, 60 - 8 + 9), TColor(0, 64, 200));
+}
+
 TEST_F(TTimeChartTest, StepsAreShiftedInTheChartsCopyOnly) {
   Add(T, T + 100, T + 80, "first");
   Add(T + 30, T + 90, T + 120, "second");  // arrives before the first was left
