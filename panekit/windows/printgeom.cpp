@@ -136,7 +136,7 @@ void APrintGeometry::CountSheets(GRect form, GRect& sheet) {
     h -= MV;
     sheet = {0, 0, ToInt(w), ToInt(h)};
   } else {
-    form = {0, 0, form.Width() + MH, form.Height() + MV};
+    form = {0, 0, ToInt(int64_t(form.Width()) + MH), ToInt(int64_t(form.Height()) + MV)};
   }
   if (S.marginIndividual != 0 && S.adjust == 0) w = SW, h = SH;
   w = std::max(w, 1.0);
