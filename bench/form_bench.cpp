@@ -3,12 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include "a_pack.h"
 #include "bench_form.h"
+#include "bench_pack.h"
 #include "platform_capture.h"
 #include "vform.h"
 
@@ -31,13 +30,7 @@ Setup& Shared() {
 
 void Pack(benchmark::State& state) {
   Setup& s = Shared();
-  AMemPack out;
-  for (auto _ : state) {
-    out.ResetWrite();
-    s.form->Pack(&out);
-    benchmark::DoNotOptimize(out.GetData());
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(s.bytes.Length()));
+  bench::PackLoop(state, *s.form, s.bytes);
 }
 
 void Unpack(benchmark::State& state) {
@@ -53,16 +46,7 @@ void Unpack(benchmark::State& state) {
   state.counters["form_bytes"] = s.bytes.Length();
 }
 
-void Memcpy(benchmark::State& state) {
-  Setup& s = Shared();
-  std::vector<char> copy(s.bytes.Length());
-  for (auto _ : state) {
-    std::memcpy(copy.data(), s.bytes.GetData(), copy.size());
-    benchmark::DoNotOptimize(copy.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * int64_t(copy.size()));
-}
+void Memcpy(benchmark::State& state) { bench::MemcpyLoop(state, Shared().bytes); }
 
 BENCHMARK(Pack);
 BENCHMARK(Unpack);
