@@ -1,10 +1,12 @@
-// Any print settings, paper and form page: the printout's geometry never divides by zero
-// or overflows (the sanitizers watch), and every count and sheet comes out positive.
+// Any print settings, paper and form page: the printout's and the preview's geometry never
+// divide by zero or overflow (the sanitizers watch), and every count and sheet comes out
+// positive, the overview's too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "previewgeom.h"
 #include "printgeom.h"
 
 namespace {
@@ -41,5 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.SheetOrigin(s, sheet, clip);
   }
   g.A4Arrangement();
+
+  PrintSettings overview = settings;
+  ComputeOverviewSettings(g, settings, overview);
+  APrintGeometry o(overview);
+  o.SetPaper(hs, vs, paper, paper & 1 ? 1 : 2);
+  o.SetFormPage(w, h, pages);
+  o.ComputePageMetrics(0, 0);
+  o.ComputeSheetRect();
+  if (o.SheetsAcross() < 1 || o.SheetsDown() < 1) std::abort();
+  const int pw = Take(data, size), ph = Take(data, size), cw = Take(data, size), ch = Take(data, size);
+  const GPaneSize a = PagePaneSize(pw, ph, cw, ch);
+  const GPaneSize b = MonitorPaneSize(pw, ph, g.SheetsAcross(), g.SheetsDown(), cw, ch);
+  if (a.ownPercent < 1 || b.ownPercent < 1) std::abort();
+  const int at = OverviewSheetAt(pw, ph, cw, ch, g.SheetsAcross(), g.SheetsDown(), settings.printOrder);
+  if (at < 0 || at >= g.Sheets()) std::abort();
+  OverviewCell(at, cw, ch, g.SheetsAcross(), g.SheetsDown(), settings.printOrder);
+  ZoomView(g.PaperRect(), pw, ph, cw, ch, pw, ph);
   return 0;
 }

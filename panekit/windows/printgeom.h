@@ -64,6 +64,7 @@ class APrintGeometry {
   float SheetWidth() const { return SW; }
   float SheetHeight() const { return SH; }
   GRect PaperRect() const { return {0, 0, PaperW, PaperH}; }
+  GPoint FormPageSize() const { return {PageW, PageH}; }
   int MarginH() const { return MH; }
   int MarginV() const { return MV; }
   GRect Margins() const { return {Left, Top, Right, Bottom}; }

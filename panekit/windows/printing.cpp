@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "apxprintout.h"
+#include "printpreview.h"
 #include "platform.h"
 #include "toolhelp.h"
 #include "vdoc.h"
@@ -34,11 +36,21 @@ constexpr char kLowResourcesPrint[] =
     "\xE5\xF2 \xE1\xFB\xF2\xFC \xEA\xEE\xF0\xF0\xE5\xEA\xF2\xED\xEE \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE0. "
     "\xD0\xE5\xEA\xEE\xEC\xE5\xED\xE4\xF3\xE5\xEC \xC2\xE0\xEC \xEF\xE5\xF0\xE5\xE7\xE0\xE3\xF0\xF3\xE7"
     "\xE8\xF2\xFC Windows.";
+// "Ресурсы Вашего компьютера (%d%%) упали ниже минимального уровня (%d%%). Операция просмотра перед печатью не может быть корректно выполнена. Рекомендуем Вам перезагрузить Windows."
+constexpr char kLowResourcesPreview[] =
+    "\xD0\xE5\xF1\xF3\xF0\xF1\xFB \xC2\xE0\xF8\xE5\xE3\xEE \xEA\xEE\xEC\xEF\xFC\xFE\xF2\xE5\xF0\xE0 "
+    "(%d%%) \xF3\xEF\xE0\xEB\xE8 \xED\xE8\xE6\xE5 \xEC\xE8\xED\xE8\xEC\xE0\xEB\xFC\xED\xEE\xE3\xEE "
+    "\xF3\xF0\xEE\xE2\xED\xFF (%d%%). \xCE\xEF\xE5\xF0\xE0\xF6\xE8\xFF "
+    "\xEF\xF0\xEE\xF1\xEC\xEE\xF2\xF0\xE0 \xEF\xE5\xF0\xE5\xE4 \xEF\xE5\xF7\xE0\xF2\xFC\xFE \xED\xE5 "
+    "\xEC\xEE\xE6\xE5\xF2 \xE1\xFB\xF2\xFC \xEA\xEE\xF0\xF0\xE5\xEA\xF2\xED\xEE "
+    "\xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xE0. \xD0\xE5\xEA\xEE\xEC\xE5\xED\xE4\xF3\xE5\xEC \xC2\xE0\xEC "
+    "\xEF\xE5\xF0\xE5\xE7\xE0\xE3\xF0\xF3\xE7\xE8\xF2\xFC Windows.";
 // "ОШИБКА ! Инициализация принтера не прошла !"
 constexpr char kInitFailed[] =
     "\xCE\xD8\xC8\xC1\xCA\xC0 ! \xC8\xED\xE8\xF6\xE8\xE0\xEB\xE8\xE7\xE0\xF6\xE8\xFF \xEF\xF0\xE8\xED\xF2"
     "\xE5\xF0\xE0 \xED\xE5 \xEF\xF0\xEE\xF8\xEB\xE0 !";
 constexpr size_t kTitleChars = 49;
+constexpr char kFaxFile[] = "c:\\test%02d%02d.bmp";
 
 std::string SettingsFile() {
   VGlobal* global = GETGLOBAL();
@@ -158,4 +170,53 @@ void PRINTERSETUP(TWindow* parent) {
   DialogOpen = 1;
   Printer->Setup(parent ? parent : GETGLOBALMAINWINDOW());
   DialogOpen = 0;
+}
+
+void PRINTPREVIEW(VFormInfo* form, TWindow* parent) {
+  if (!PrinterReady(parent) || !ResourcesEnough(parent, kLowResourcesPreview) || !form) return;
+  const int page = std::clamp<int>(form->CurrentPage, 0, std::max(form->PageCount() - 1, 0));
+  auto* frame = new PreviewWindow(parent, Printer, form, "Print Preview", new TLayoutWindow(nullptr), &Settings, page);
+  if (frame->Create()) {
+    if (TApplication* app = GetApplicationObject()) app->BeginModal(nullptr);
+    frame->Destroy();
+  }
+  delete frame;
+}
+
+void PREPAREFAX(VFormInfo* form, TWindow* parent) {
+  if (!form) return;
+  TPrinter* printer = PrintPrinter();
+  if (!printer) return;
+  APXPrintOut printout(printer, "Form print", form, &Settings, 0, 1);
+  printout.SetBanding(true);
+  const GRect paper = printout.Geometry().PaperRect();
+  TDib dib(std::max(paper.Width(), 1), std::max(paper.Height(), 1), 32);
+  TDibDC dc(dib);
+  TPrintDialog::TData& data = printer->GetSetup();
+  data.MinPage = data.FromPage = 1;
+  data.MaxPage = data.ToPage = form->PageCount();
+  TIC info(data.GetDriverName().c_str(), data.GetDeviceName().c_str(), data.GetOutputName().c_str(),
+           data.GetDevMode());
+  const TSize printable(std::max(info.GetDeviceCaps(HORZRES), 1), std::max(info.GetDeviceCaps(VERTRES), 1));
+  const int pages = form->PageCount();
+  for (int p = 1; p <= pages; ++p) {
+    printout.SetFormPage(p - 1);
+    TPrintPreviewDC preview(dc, info, TRect(0, 0, dib.Width(), dib.Height()));
+    printout.SetPrintParams(&preview, printable);
+    printout.BeginPrinting();
+    printout.BeginDocument(p, p, pfBoth);
+    // Every sheet of the page: the sheets are counted by the printout, not by the form's pages.
+    for (int s = 1; printout.HasPage(s); ++s) {
+      ::GdiFlush();
+      std::memset(dib.GetBits(), 0xFF, dib.SizeImage());  // white paper
+      TRect band(0, 0, printable.cx, printable.cy);
+      printout.PrintPage(s, band, pfBoth);
+      ::GdiFlush();
+      char name[32];
+      std::snprintf(name, sizeof name, kFaxFile, p, s);
+      if (!dib.WriteFile(name)) Box(parent, "dib.WriteFile");
+    }
+    printout.EndDocument();
+    printout.EndPrinting();
+  }
 }

@@ -12,7 +12,10 @@ extern "C" {
 PANEKIT_API void INITIALIZEPRINTER();
 PANEKIT_API void DEINITIALIZEPRINTER();
 PANEKIT_API void PRINT(VFormInfo* form, TWindow* parent, int showDialog);
+PANEKIT_API void PRINTPREVIEW(VFormInfo* form, TWindow* parent);
 PANEKIT_API void PRINTERSETUP(TWindow* parent);
+// Renders every sheet of every page of the form into "c:\testPPSS.bmp" (page, sheet).
+PANEKIT_API void PREPAREFAX(VFormInfo* form, TWindow* parent);
 }
 
 // Shared with the printout and the preview: the printer (created on first need), the

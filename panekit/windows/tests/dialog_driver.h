@@ -1,8 +1,8 @@
 #pragma once
-// Drives the next modal dialog of this thread from inside its own loop: a CBT hook sees
-// the dialog created and puts a timer on the dialog's window, whose ticks run the steps in
-// turn. A dialog still open when the time is up is cancelled (boxes over it first), so a
-// failing test ends instead of waiting.
+// Drives the next modal dialog (or other window that matches) of this thread from inside
+// its own loop: a CBT hook sees the window created and puts a timer on it, whose ticks run
+// the steps in turn. A window still open when the time is up is cancelled (boxes over it
+// first), so a failing test ends instead of waiting.
 #include <windows.h>
 
 #include <functional>
@@ -19,8 +19,14 @@ using TStep = std::function<bool(HWND dialog)>;
 
 class TDialogDriver {
  public:
-  explicit TDialogDriver(std::vector<TStep> steps, DWORD limitMs = 8000)
-      : Steps(std::move(steps)), Limit(limitMs) {
+  using TMatch = std::function<bool(HWND, const CREATESTRUCTW&)>;
+  using TCancel = std::function<void(HWND)>;
+  static bool IsDialog(HWND h, const CREATESTRUCTW&) { return IsDialogClass(h); }
+  static void PostCancel(HWND h) { ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0); }
+
+  explicit TDialogDriver(std::vector<TStep> steps, DWORD limitMs = 8000, TMatch match = IsDialog,
+                         TCancel cancel = PostCancel)
+      : Steps(std::move(steps)), Limit(limitMs), Match(std::move(match)), Cancel(std::move(cancel)) {
     Current() = this;
     Hook = ::SetWindowsHookExW(WH_CBT, &CbtProc, nullptr, ::GetCurrentThreadId());
   }
@@ -50,7 +56,7 @@ class TDialogDriver {
   static LRESULT CALLBACK CbtProc(int code, WPARAM w, LPARAM l) {
     TDialogDriver* d = Current();
     HWND h = reinterpret_cast<HWND>(w);
-    if (d && code == HCBT_CREATEWND && !d->Dialog && IsDialogClass(h)) {
+    if (d && code == HCBT_CREATEWND && !d->Dialog && d->Match(h, *reinterpret_cast<CBT_CREATEWNDW*>(l)->lpcs)) {
       d->Dialog = h;
       d->Start = ::GetTickCount();
       ::SetTimer(h, kTimer, 25, &TimerProc);
@@ -64,7 +70,7 @@ class TDialogDriver {
       d->Expired = true;
       ::KillTimer(h, kTimer);
       CloseBoxesOver(h);
-      ::PostMessageW(h, WM_COMMAND, IDCANCEL, 0);
+      d->Cancel(h);
       return;
     }
     if (d->Next == d->Steps.size()) return;
@@ -89,6 +95,8 @@ class TDialogDriver {
   std::vector<TStep> Steps;
   size_t Next = 0;
   DWORD Limit;
+  TMatch Match;
+  TCancel Cancel;
   DWORD Start = 0;
   bool Busy = false;
   bool Expired = false;
