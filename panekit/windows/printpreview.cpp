@@ -469,6 +469,8 @@ void PreviewWindow::ToggleZoom(const TPoint& point, int sheet) {
     Client->SetChildLayoutMetrics(*PagePane, m);
     Zoom = 1;
     if (Client->Scroller) {
+      // The bars were hidden by the empty range; the scroller sets ranges only on bars shown.
+      ::ShowScrollBar(Client->HWindow, SB_BOTH, TRUE);
       Client->Scroller->SetUnits(kZoomUnit, kZoomUnit);
       Client->Scroller->SetRange(z.rangeX, z.rangeY);
     }

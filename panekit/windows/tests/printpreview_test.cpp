@@ -199,6 +199,8 @@ TEST_F(PreviewTest, ZoomInAndOutWithTheClickedSpotInView) {
   EXPECT_EQ(scroller->XPos, std::min(z.scrollX, z.rangeX));
   EXPECT_EQ(scroller->YPos, std::min(z.scrollY, z.rangeY));
   EXPECT_GT(scroller->XPos + scroller->YPos, 0);
+  // Both scroll bars show while zoomed, and neither after.
+  EXPECT_EQ(Client()->GetStyle() & (WS_HSCROLL | WS_VSCROLL), uint32_t(WS_HSCROLL | WS_VSCROLL));
   // The pane placed 5 pixels in, moved by the scroll.
   const TRect in = RectIn(page, Client());
   EXPECT_EQ(in.left, 5 - scroller->XPos * 10);
@@ -215,6 +217,7 @@ TEST_F(PreviewTest, ZoomInAndOutWithTheClickedSpotInView) {
   EXPECT_EQ(Preview->GetPagePane()->GetPageNumber(), 4);
   EXPECT_EQ(Preview->GetMonitorPane()->GetCurrentSheet(), 3);
   EXPECT_EQ(scroller->XRange + scroller->YRange, 0);
+  EXPECT_EQ(Client()->GetStyle() & (WS_HSCROLL | WS_VSCROLL), 0u);
   // A click on the normal page zooms, another click leaves.
   ClickAt(OnScreen(Preview->GetPagePane(), POINT{10, 10}));
   ASSERT_TRUE(PumpUntil([&] { return Preview->IsZoomed(); }));
