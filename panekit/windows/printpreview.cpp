@@ -94,8 +94,6 @@ TLayoutMetrics PaneMetrics(TWindow* pane, bool fromRight, const GPaneSize& size)
   return m;
 }
 
-void Trace(const char* text) { PrintTrace(text); }
-
 }  // namespace
 
 // ---- page pane ----
@@ -121,7 +119,7 @@ void TMyPreviewPage::Paint(TDC& dc, bool erase, TRect& rect) {
     if (open & 4) return;
     open |= 4;
     Invalidate(true);
-    Trace(kTraceBlankPage);
+    PrintTrace(kTraceBlankPage);
     return;
   }
   TPrintDialog::TData& data = PrintPrinter()->GetSetup();
@@ -185,26 +183,26 @@ TRect TPreviewMonitor::Cell(int sheet) const {
 }
 
 void TPreviewMonitor::Paint(TDC& dc, bool erase, TRect& rect) {
-  Trace(kTracePaintBegin);
+  PrintTrace(kTracePaintBegin);
   uint16_t& open = PrintDialogOpen();
   if (open) {
     if (open & 2) return;
     open |= 2;
     Invalidate(true);
-    Trace(kTraceBlankMonitor);
+    PrintTrace(kTraceBlankMonitor);
     return;
   }
-  Trace(kTraceBasePaint);
+  PrintTrace(kTraceBasePaint);
   TPreviewPage::Paint(dc, erase, rect);
   Printout.SetPrintParams(nullptr, PrintExtent);
   {
     // The grid in the printable page's pixels, as the sheet was drawn.
     TPrintPreviewDC page(dc, PrnDC, GetPaperRect());
-    Trace(kTraceClip);
+    PrintTrace(kTraceClip);
     const int pw = PrintExtent.cx, ph = PrintExtent.cy;
     TRegion clip(TRect(0, 0, pw, ph));
     page.SelectClipRgn(clip);
-    Trace(kTraceGrid);
+    PrintTrace(kTraceGrid);
     const int a = Frame->SheetsAcross(), d = Frame->SheetsDown();
     for (int i = 0; i <= a; ++i) {
       page.MoveTo(int(int64_t(pw) * i / a), 0);
@@ -215,11 +213,11 @@ void TPreviewMonitor::Paint(TDC& dc, bool erase, TRect& rect) {
       page.LineTo(pw, int(int64_t(ph) * j / d));
     }
   }
-  Trace(kTraceClientDC);
+  PrintTrace(kTraceClientDC);
   TClientDC client(HWindow);
-  Trace(kTraceInvert);
+  PrintTrace(kTraceInvert);
   client.InvertRect(Cell(Current));
-  Trace(kTracePaintEnd);
+  PrintTrace(kTracePaintEnd);
 }
 
 void TPreviewMonitor::EvKeyDown(uint key, uint repeatCount, uint flags) {
@@ -272,7 +270,7 @@ PreviewWindow::PreviewWindow(TWindow* parent, TPrinter* printer, VFormInfo* form
                              TLayoutWindow* client, PrintSettings* settings, int formPage)
     : TDecoratedFrame(parent, title, client), FormPage(formPage), Form(form), Parent(parent), Printer(printer),
       Settings(settings), Overview(*settings), Client(client) {
-  Trace(kTraceCtorBegin);
+  PrintTrace(kTraceCtorBegin);
   client->Attr.Style |= WS_HSCROLL | WS_VSCROLL;
   client->Scroller = new TScroller(client, kZoomUnit, kZoomUnit, 70, 70);
   client->SetBkgndColor(TColor::SysAppWorkspace);
@@ -314,7 +312,7 @@ PreviewWindow::PreviewWindow(TWindow* parent, TPrinter* printer, VFormInfo* form
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
   }
   Attr.X = area.left, Attr.Y = area.top, Attr.W = area.Width(), Attr.H = area.Height();
-  Trace(kTraceCtorEnd);
+  PrintTrace(kTraceCtorEnd);
 }
 
 PreviewWindow::~PreviewWindow() { DeletePanes(); }
@@ -365,7 +363,7 @@ void PreviewWindow::SetupWindow() {
 }
 
 void PreviewWindow::CreatePagePane(int sheet) {
-  Trace(kTracePageBegin);
+  PrintTrace(kTracePageBegin);
   PagePane = new TMyPreviewPage(this, Client, *MainPrintout, *Info, PrintExtent, sheet);
   const TRect c = Client->GetClientRect();
   TLayoutMetrics m = PaneMetrics(PagePane, false, PagePaneSize(PrintExtent.cx, PrintExtent.cy, c.Width(), c.Height()));
@@ -376,18 +374,18 @@ void PreviewWindow::CreatePagePane(int sheet) {
   PagePane->Create();
   Client->SetChildLayoutMetrics(*PagePane, m);
   Client->Layout();
-  Trace(kTracePageEnd);
+  PrintTrace(kTracePageEnd);
 }
 
 void PreviewWindow::CreateMonitorPane(int sheet) {
-  Trace(kTraceMonitorBegin);
+  PrintTrace(kTraceMonitorBegin);
   Monitor = new TPreviewMonitor(this, Client, *OverviewPrintout, *Info, PrintExtent, sheet - 1);
   const TRect c = Client->GetClientRect();
   const GPaneSize size = MonitorPaneSize(PrintExtent.cx, PrintExtent.cy, Across, Down, c.Width(), c.Height());
   Monitor->Create();
   Client->SetChildLayoutMetrics(*Monitor, PaneMetrics(Monitor, true, size));
   Client->Layout();
-  Trace(kTraceMonitorEnd);
+  PrintTrace(kTraceMonitorEnd);
 }
 
 void PreviewWindow::DeletePanes() {

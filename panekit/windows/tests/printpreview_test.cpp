@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -129,6 +130,7 @@ TEST_F(PreviewTest, PanesPlacedByTheSheets) {
   EXPECT_EQ(page.left, 3);
   EXPECT_EQ(monitor.right, client.right - 3);
   EXPECT_EQ(monitor.top, 3);
+  EXPECT_EQ(::GetFocus(), Preview->GetMonitorPane()->HWindow);  // the pane made last
   const GPaneSize m = MonitorPaneSize(p.cx, p.cy, 3, 2, client.Width(), client.Height());
   if (m.byHeight)
     EXPECT_NEAR(monitor.Width(), monitor.Height() * m.ownPercent / 100, 1);
@@ -343,6 +345,39 @@ TEST_F(PreviewTest, OddFormsPreviewWithoutFaults) {
   INITIALIZEPRINTER();
   Open(PrintingTest::Form(1, 300, 300));
   EXPECT_EQ(Preview->SheetsAcross() * Preview->SheetsDown(), 1);
+}
+
+// With the trace on, the preview's and the printout's steps go to "docspy.log" of the
+// Windows folder; with it off nothing is written.
+TEST_F(PreviewTest, TraceRecordsThePreviewsSteps) {
+  wchar_t folder[MAX_PATH];
+  const UINT n = ::GetWindowsDirectoryW(folder, MAX_PATH);
+  ASSERT_GT(n, 3u);
+  const std::filesystem::path log = std::filesystem::path(std::wstring(folder, n)) / "docspy.log";
+  std::filesystem::remove(log);
+  Fit(2, 1);
+  Open(PrintingTest::Form(1));
+  EXPECT_FALSE(std::filesystem::exists(log));
+  GlobalPrintOptions().shouldLog = 1;
+  Open(PrintingTest::Form(1));
+  GlobalPrintOptions().shouldLog = 0;
+  std::string text;
+  {
+    std::ifstream in(log, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // "Запись от ", "Конструктор главного окна preview - начало", "Создание окна монитора - конец",
+  // "Вызов TPreviewPage::Paint монитора.", "Закончили печать элементов."
+  for (const char* entry : {"\xC7\xE0\xEF\xE8\xF1\xFC \xEE\xF2 ",
+                            "\xCA\xEE\xED\xF1\xF2\xF0\xF3\xEA\xF2\xEE\xF0 \xE3\xEB\xE0\xE2\xED\xEE\xE3\xEE "
+                            "\xEE\xEA\xED\xE0 preview - \xED\xE0\xF7\xE0\xEB\xEE",
+                            "\xD1\xEE\xE7\xE4\xE0\xED\xE8\xE5 \xEE\xEA\xED\xE0 \xEC\xEE\xED\xE8\xF2\xEE"
+                            "\xF0\xE0 - \xEA\xEE\xED\xE5\xF6",
+                            "\xC2\xFB\xE7\xEE\xE2 TPreviewPage::Paint \xEC\xEE\xED\xE8\xF2\xEE\xF0\xE0.",
+                            "\xC7\xE0\xEA\xEE\xED\xF7\xE8\xEB\xE8 \xEF\xE5\xF7\xE0\xF2\xFC "
+                            "\xFD\xEB\xE5\xEC\xE5\xED\xF2\xEE\xE2."})
+    EXPECT_NE(text.find(entry), std::string::npos) << entry;
+  std::filesystem::remove(log);
 }
 
 // PRINTPREVIEW runs until the close button or Esc ends its loop; low resources refuse it.
