@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "apxprintout.h"
+#include "dialog_driver.h"
 #include "printing_fixture.h"
 #include "vdoc.h"
 #include "vform.h"
@@ -114,6 +115,32 @@ TEST_F(PrintingTest, ShiftPrintsTheCurrentPageOnly) {
   keys[VK_SHIFT] = 0;
   ::SetKeyboardState(keys);
   EXPECT_EQ(TJobCounter::Jobs, 1);
+  delete form;
+}
+
+// With the print dialog: Cancel prints nothing, OK prints the pages; the dialog word is 1
+// only while the dialog is open.
+TEST_F(PrintingTest, PrintDialogCancelAndOk) {
+  VFormInfo* form = Form(2);
+  for (int button : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(button);
+    int during = -1;
+    TJobCounter jobs;
+    {
+      dlgtest::TDialogDriver driver({[&](HWND d) {
+        during = PrintDialogOpen();
+        dlgtest::PostClick(d, button);
+        return true;
+      }});
+      PrintTo("dialog.ps", form, 1);
+      EXPECT_TRUE(driver.AllStepsRan());
+      EXPECT_FALSE(driver.TimedOut());
+    }
+    EXPECT_EQ(during, 1);
+    EXPECT_EQ(PrintDialogOpen(), 0);
+    EXPECT_EQ(TJobCounter::Jobs, button == IDOK ? 2 : 0);
+    EXPECT_EQ(fs::exists("dialog.ps"), button == IDOK);
+  }
   delete form;
 }
 

@@ -454,4 +454,54 @@ TEST_F(PreviewTest, PrepareFaxWritesEverySheet) {
   delete form;
 }
 
+// The A4 packing through the printer's device mode: on A4 paper three pages of 300 x 440
+// share one sheet with the cross of cut lines, on letter paper each page has its sheet.
+TEST_F(PreviewTest, PrepareFaxPacksSmallPagesOnA4Only) {
+  PrintSettings& s = GlobalPrintSettings();
+  s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 0;
+  s.fitA4 = 1;
+  std::unique_ptr<VFormInfo> form(PrintingTest::Form(3, 300, 440));
+  auto paper = [](short size) {
+    TPrintDialog::TData& data = PrintPrinter()->GetSetup();
+    const DEVMODEW* mode = data.GetDevMode();
+    ASSERT_NE(mode, nullptr);
+    std::string copy(reinterpret_cast<const char*>(mode), mode->dmSize + mode->dmDriverExtra);
+    auto* changed = reinterpret_cast<DEVMODEW*>(copy.data());
+    changed->dmPaperSize = size;
+    changed->dmOrientation = DMORIENT_PORTRAIT;
+    changed->dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+    data.SetDevMode(changed);
+  };
+  auto inkNear = [](const TDib& dib, int x, int y, int dx, int dy) {
+    for (int i = -2; i <= 2; ++i) {
+      const TColor c = dib.GetPixel(x + i * dx, y + i * dy);
+      if (c.Red() + c.Green() + c.Blue() < 200) return true;
+    }
+    return false;
+  };
+  paper(DMPAPER_A4);
+  PREPAREFAX(form.get(), View);
+  for (const char* name : {"c:\\test0101.bmp", "c:\\test0301.bmp"}) {
+    SCOPED_TRACE(name);
+    TDib sheet(name);
+    ASSERT_TRUE(sheet.IsOK());
+    const int dx = sheet.Width() / 2, dy = sheet.Height() / 2;
+    EXPECT_TRUE(inkNear(sheet, 44, 80, 0, 0));            // page 1 at the top left
+    EXPECT_TRUE(inkNear(sheet, 144, 80 + dy, 0, 0));      // page 2 below it
+    EXPECT_TRUE(inkNear(sheet, 244 + dx, 80, 0, 0));      // page 3 at the top right
+    EXPECT_TRUE(inkNear(sheet, 300, dy, 0, 1));           // the cut lines
+    EXPECT_TRUE(inkNear(sheet, dx, 300, 1, 0));
+    EXPECT_FALSE(inkNear(sheet, 200, 300, 1, 1));
+  }
+  paper(DMPAPER_LETTER);
+  std::filesystem::remove("c:\\test0101.bmp");
+  PREPAREFAX(form.get(), View);
+  TDib letter("c:\\test0101.bmp");
+  ASSERT_TRUE(letter.IsOK());
+  EXPECT_TRUE(inkNear(letter, 44, 80, 0, 0));
+  EXPECT_FALSE(inkNear(letter, 144, 80 + letter.Height() / 2, 0, 0));
+  EXPECT_FALSE(inkNear(letter, 200, letter.Height() / 2, 0, 1));  // no cut line
+  paper(DMPAPER_A4);
+}
+
 }  // namespace
