@@ -504,4 +504,31 @@ TEST_F(PreviewTest, PrepareFaxPacksSmallPagesOnA4Only) {
   paper(DMPAPER_A4);
 }
 
+// The sheets of a 2 x 2 mosaic in both print orders: a frame at the page's top right is on
+// sheet 2 across then down, on sheet 3 down then across, and at the same place of it.
+TEST_F(PreviewTest, PrepareFaxSheetsFollowThePrintOrder) {
+  Fit(2, 2);
+  PrintSettings& s = GlobalPrintSettings();
+  s.marginLeft = s.marginTop = s.marginRight = s.marginBottom = 0;
+  std::unique_ptr<VFormInfo> form(PrintingTest::Form(1, 1000, 1400));
+  form->AddDecor(new VFrameDecoration(700, 60, 80, 80, kFrameRect, 12, 0));
+  auto dark = [](const char* name, double fx, double fy) {
+    TDib dib(name);
+    if (!dib.IsOK()) return false;
+    // A sheet covers 500 x 700 form units of the page.
+    const TColor c = dib.GetPixel(int(fx * dib.Width() / 500), int(fy * dib.Height() / 700));
+    return c.Red() + c.Green() + c.Blue() < 200;
+  };
+  for (int order : {1, 0}) {
+    SCOPED_TRACE(order);
+    s.printOrder = int16_t(order);
+    PREPAREFAX(form.get(), View);
+    const char* own = order ? "c:\\test0102.bmp" : "c:\\test0103.bmp";
+    const char* other = order ? "c:\\test0103.bmp" : "c:\\test0102.bmp";
+    EXPECT_TRUE(dark(own, 205, 100));  // its left edge, 200 units into the sheet
+    EXPECT_FALSE(dark(other, 205, 100));
+    EXPECT_TRUE(dark("c:\\test0101.bmp", 45, 80));  // page 1's own frame
+  }
+}
+
 }  // namespace
