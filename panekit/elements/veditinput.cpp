@@ -104,7 +104,7 @@ void VEditElem::EvKeyDown(uint key, uint repeat, uint flags) {
     return;
   }
   const bool designer = GetParentDesignMode();
-  const bool ctrl = Held(VK_CONTROL);
+  const auto ctrl = [] { return Held(VK_CONTROL); };
   uint passed = key;
   switch (key) {
     case VK_RETURN:
@@ -121,15 +121,15 @@ void VEditElem::EvKeyDown(uint key, uint repeat, uint flags) {
       return;
     case 'T':
     case VK_F5:
-      if (!ctrl) break;
+      if (!ctrl()) break;
       // A password field's text is never shown in a box.
       if (!Password()) EnterText();
       return;
     case VK_OEM_COMMA:
-      if (ctrl) FontDown();
+      if (ctrl()) FontDown();
       break;
     case VK_OEM_PERIOD:
-      if (ctrl) FontUp();
+      if (ctrl()) FontUp();
       break;
     case VK_INSERT:
       if (Held(VK_SHIFT) && Flowing()) GrowForClipboard();
@@ -169,10 +169,12 @@ void VEditElem::EvChar(uint key, uint repeat, uint flags) {
     delete[] refusal;  // released as the validator's contract asks
     if (refusal) return;
   }
+  const int lines = Flowing() ? GetNumLines() : 0;
   TEdit::EvChar(key, repeat, flags);
   ReportModified();
-  // A wrapped line grows the field; Backspace (a character here) may shrink it.
-  if (!Flowing()) return;
+  // A wrapped line grows the field; Backspace (a character here) may shrink it. Measured
+  // only when the line count changed.
+  if (!Flowing() || GetNumLines() == lines) return;
   const int need = RectByNewChar(' ', 0).y;
   if (need > 0 || (key == '\b' && need < 0)) FlowResize(need);
 }
