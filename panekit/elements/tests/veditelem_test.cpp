@@ -150,6 +150,11 @@ TEST_F(EditElemTest, PropertyIdsCutTheTextSetStylesAndMakeTheWindowAgain) {
     EXPECT_EQ(uint32_t(::GetWindowLongW(field->HWindow, GWL_STYLE)) & c.mask, c.bits) << c.id;
     EXPECT_FALSE(::IsWindowEnabled(field->HWindow)) << "disabled again in the designer";
   }
+  field->SetProp("2", const_cast<char*>("40"));
+  field->SetProp("5", const_cast<char*>("30"));
+  const VRect r = field->GetDocElemRect();
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.bottom, 10 + 30 - 1) << "the field's rectangle follows the base's ids";
   int16_t on = 1;
   field->SetProp("14", &on);
   EXPECT_TRUE(field->Flowing());
