@@ -401,12 +401,16 @@ TEST_F(EditElemTest, ScriptMembersActOnTheTextBox) {
   form->Flags |= kFormPU;
   Handler(form->Page(0)->Elem(0), 0x35,
           "SetText(\"alpha\" & Chr(13) & Chr(10) & \"beta gamma\")\r\n"
-          "KeyUp = GetNumLines() * 1000 + Search(0, \"GAMMA\", 0, 1, 0) * 10 + Len(GetLine(1))\r\n"
+          "SetTimer(40000)\r\n"
+          "KeyUp = Len(GetValue()) * 100000 + GetNumLines() * 1000 + Search(0, \"GAMMA\", 0, 1, 0) * 10 + Len(GetLine(1))\r\n"
           "Exit Function");
   TestView* view = MakeView(kViewDocument, form);
   VEditElem* a = EditOf(view->Canvas, "a");
   VRTType key(65.0), repeat(1.0), flags(0.0);
-  EXPECT_EQ(a->PlayEvent(0x35, &key, &repeat, &flags), 2 * 1000 + 12 * 10 + 10) << (Boxes.empty() ? "" : Boxes[0]);
+  EXPECT_EQ(a->PlayEvent(0x35, &key, &repeat, &flags), 17 * 100000 + 2 * 1000 + 12 * 10 + 10)
+      << (Boxes.empty() ? "" : Boxes[0]);
+  EXPECT_EQ(a->TimerFlag, 1) << "the field's timer started by its script";
+  a->StopTimer();
   EXPECT_EQ(Text(a->HWindow), "alpha\r\nbeta gamma");
   VRTType value;
   a->GetVRTType(value);
