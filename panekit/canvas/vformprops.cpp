@@ -1,4 +1,6 @@
 // The form's own property form for the designer's property sheet, and handing it over.
+#include "vbaseformview.h"
+#include "vdoc.h"
 #include "vformwindow.h"
 #include "vglobal.h"
 #include "vsheetlink.h"
@@ -53,3 +55,13 @@ VFormInfo* VFormWindow::CreatePropInfo() {
 }
 
 void VFormWindow::SetPropSht(VFormInfo* propForm) { pk::SheetSetState(this, propForm); }
+
+void VFormWindow::ElemChangeValue(const char* id, void* value) {
+  switch (ViewKind()) {
+    case kViewDesigner: pk::SheetSetPropValue(id, value); return;
+    case kViewProperty: return;
+    default:
+      Modified = 1;
+      if (Form->Document) Form->Document->ModifyTime.SetTime(TBorlandTime());
+  }
+}

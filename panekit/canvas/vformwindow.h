@@ -146,6 +146,9 @@ class PANEKIT_API VFormWindow : public TWindow {
   // ---- The designer's property sheet, reached only while one exists ----
   VFormInfo* CreatePropInfo();
   void SetPropSht(VFormInfo* propForm);
+  // A field reports a changed value: the designer's sheet shows it; a document's canvas
+  // is marked modified and the document stamped. The property view's branch is not built.
+  void ElemChangeValue(const char* id, void* value);
 
   VBaseFormView* View;
   TBrush* BkBrush;  // owned
