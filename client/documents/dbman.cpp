@@ -60,21 +60,32 @@ CDBMan::CDBMan(const char* storageFolder) {
   DocHost->DebugStatus(kOpeningText);
   folder_ = storageFolder ? storageFolder : GETGLOBAL()->StoragePath.Val();
   if (!folder_.empty() && folder_.back() != '\\' && folder_.back() != '/') folder_ += '\\';
-  File = new ADWH((folder_ + kDocumentFile).c_str());
+  const std::string path = folder_ + kDocumentFile;
   SETERRORLEVEL(0);
-  int result = 0;
-  if (!AFile16::FileExists((folder_ + kDocumentFile).c_str())) result = File->CreateNew();
-  if (!result) result = File->Open("");
+  if (!AFile16::FileExists(path.c_str())) CreateFile(path);
+  File = new ADWH(path.c_str());
+  int result = File->Open("");
   SETERRORLEVEL(2);
   if (result == kWrongKey) return;  // the file stays closed until Login
   if (result) {
+    delete File;  // for a host whose error returns by an exception
+    File = nullptr;
     DocHost->Error(kLineOpen, kModule, -1);
   }
   FindSystemStorage();
 }
 
+void CDBMan::CreateFile(const std::string& path) {
+  // Made beside the file and put in its place when whole, so that a kill while it is
+  // made leaves no file that cannot open.
+  const std::string made = path + ".new";
+  AFile16::DeleteFile(made.c_str());
+  { ADWH file(made.c_str()); }
+  AFile16::RenameFile(made.c_str(), path.c_str());
+}
+
 CDBMan::~CDBMan() {
-  if (File->IsOpen()) File->Close();
+  if (File && File->IsOpen()) File->Close();
   delete File;
 }
 
