@@ -62,7 +62,7 @@ CDBMan::CDBMan(const char* storageFolder) {
   if (!folder_.empty() && folder_.back() != '\\' && folder_.back() != '/') folder_ += '\\';
   const std::string path = folder_ + kDocumentFile;
   SETERRORLEVEL(0);
-  if (!AFile16::FileExists(path.c_str())) CreateFile(path);
+  if (!AFile16::FileExists(path.c_str())) MakeNewFile(path);
   File = new ADWH(path.c_str());
   int result = File->Open("");
   SETERRORLEVEL(2);
@@ -75,7 +75,7 @@ CDBMan::CDBMan(const char* storageFolder) {
   FindSystemStorage();
 }
 
-void CDBMan::CreateFile(const std::string& path) {
+void CDBMan::MakeNewFile(const std::string& path) {
   // Made beside the file and put in its place when whole, so that a kill while it is
   // made leaves no file that cannot open.
   const std::string made = path + ".new";

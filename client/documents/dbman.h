@@ -86,7 +86,7 @@ class CDBMan {
   ADataStorage* SystemStorage = nullptr;
 
  private:
-  static void CreateFile(const std::string& path);
+  static void MakeNewFile(const std::string& path);
   AIndex* NewFirstIndex();
   void FindSystemStorage();
   void WriteGrants(ADataStorage* storage, long id, AObject* object, int line);

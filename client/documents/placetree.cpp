@@ -252,30 +252,27 @@ void CPlaceTree::FreeTree() {
 // --- Loading, first build and storing
 
 CMainFolder* CPlaceTree::BuildNewTree() {
-  auto* root = new CMainFolder(DocHost->Caption(), nullptr);
+  // Each folder joins the root as soon as it is made, so that a fault frees them all.
+  std::unique_ptr<CMainFolder> root(new CMainFolder(DocHost->Caption(), nullptr));
   AString description(kRootDescription);
   description += kDefaultCaption;
   root->Description = description;
   root->Flags |= kPlaceExpanded;
-
-  auto* work = new CFolder(kWorkFolder, root);
-  work->Description = kWorkDescription;
-  auto* inbox = new CInBoxFolder(kInBoxFolder, root);
-  inbox->Description = kInBoxDescription;
-  auto* mail = new CInBoxFolder(kMailFolder, root);
-  mail->Description = kMailDescription;
+  auto add = [&](CFolder* folder, const char* text) {
+    root->SubFolders.Add(folder);
+    folder->Description = text;
+    return folder;
+  };
+  add(new CFolder(kWorkFolder, root.get()), kWorkDescription);
+  add(new CInBoxFolder(kInBoxFolder, root.get()), kInBoxDescription);
+  CFolder* mail = add(new CInBoxFolder(kMailFolder, root.get()), kMailDescription);
   mail->Flags = (mail->Flags | kPlaceMail) & ~kPlaceInBox;
   if (!DocHost->ReceiveMail()) mail->Flags |= kPlaceHidden | kPlaceRemoved;
-  auto* trash = new CTrashFolder(kTrashFolder, root);
-  trash->Description = kTrashDescription;
-  auto* autosave = new CFolder(kAutoSaveFolder, root);
-  autosave->Description = kAutoSaveDescription;
+  add(new CTrashFolder(kTrashFolder, root.get()), kTrashDescription);
+  CFolder* autosave = add(new CFolder(kAutoSaveFolder, root.get()), kAutoSaveDescription);
   autosave->Flags |= kPlaceAutoSave | 0x44280000u;
-  for (CFolder* folder : {work, static_cast<CFolder*>(inbox), static_cast<CFolder*>(mail),
-                          static_cast<CFolder*>(trash), autosave})
-    root->SubFolders.Add(folder);
   root->RefreshIcon();
-  return root;
+  return root.release();
 }
 
 namespace {
@@ -296,7 +293,7 @@ CMainFolder* CPlaceTree::RecoverTree() {
     if (DBMan->IsFolderStorage(storage) && IsFolderStorageName(storage->Name))
       found.push_back(storage);
   }
-  CMainFolder* root = BuildNewTree();
+  std::unique_ptr<CMainFolder> root(BuildNewTree());
   int seen = 1;
   for (ADataStorage* storage : found) {
     auto* folder = new CFolder;
@@ -306,13 +303,13 @@ CMainFolder* CPlaceTree::RecoverTree() {
     folder->Name = storage->Name.Val() + (sizeof kStorageStem - 1);
     folder->Description = kFolderDescription;
     folder->StorageId = storage->Id;
-    folder->Owner = root;
+    folder->Owner = root.get();
     root->SubFolders.Add(folder);
     DBMan->RebuildFolderPlaces(folder, seen);
     folder->RefreshIcon();
   }
   root->RefreshIcon();
-  return root;
+  return root.release();
 }
 
 CMainFolder* CPlaceTree::LoadFolderTree() {
