@@ -1,5 +1,6 @@
 #include "dbman.h"
 
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -64,14 +65,20 @@ CDBMan::CDBMan(const char* storageFolder) {
   SETERRORLEVEL(0);
   if (!AFile16::FileExists(path.c_str())) MakeNewFile(path);
   File = new ADWH(path.c_str());
+  // A host whose error leaves by an exception gets no half-made database.
+  struct Guard {
+    ADWH*& file;
+    ~Guard() {
+      if (std::uncaught_exceptions()) {
+        delete file;
+        file = nullptr;
+      }
+    }
+  } guard{File};
   int result = File->Open("");
   SETERRORLEVEL(2);
   if (result == kWrongKey) return;  // the file stays closed until Login
-  if (result) {
-    delete File;  // for a host whose error returns by an exception
-    File = nullptr;
-    DocHost->Error(kLineOpen, kModule, -1);
-  }
+  if (result) DocHost->Error(kLineOpen, kModule, -1);
   FindSystemStorage();
 }
 
