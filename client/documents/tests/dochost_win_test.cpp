@@ -11,6 +11,7 @@
 #include "docs_fixture.h"
 #include "iconman.h"
 #include "pwdkit_ids.h"
+#include "trouble.h"
 #include "wintext.h"
 
 namespace {
@@ -80,6 +81,29 @@ Action Answer(int button = IDOK) {
     captions.push_back(win::GetText(box));
     Press(box, button);
   };
+}
+
+// Presses Yes on every box of this thread that offers it, until stopped.
+std::vector<std::string> yesSaid;
+UINT_PTR yesTimer = 0;
+void AnswerYes() {
+  yesSaid.clear();
+  yesTimer = ::SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR, DWORD) {
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM) -> BOOL {
+          HWND yes = ::GetDlgItem(h, IDYES);
+          if (!yes || !::IsWindowVisible(h)) return TRUE;
+          std::string text;
+          for (HWND t = ::FindWindowExW(h, nullptr, L"Static", nullptr); t;
+               t = ::FindWindowExW(h, t, L"Static", nullptr))
+            if (win::GetText(t).size() > text.size()) text = win::GetText(t);
+          yesSaid.push_back(text);
+          Press(h, IDYES);
+          return FALSE;
+        },
+        0);
+  });
 }
 
 }  // namespace
@@ -165,4 +189,23 @@ TEST_F(ShellHostTest, DamagedTreeShowsItsBoxAndIsRebuilt) {
   CFolder* found = PlaceTree.FindFolderByName("Projects");
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(Names(found), std::vector<std::string>{"plan"});
+}
+
+TEST_F(ShellHostTest, RestoreAfterAnUnfinishedSession) {
+  OpenBase();
+  Add(Work(), "b");
+  Add(Work(), "a");
+  Drop(Work(), 0);  // "a" has lost its place
+  PlaceTree.MakeHiWay();
+  ASSERT_TRUE(PutBytes(forms + kLockFileName, Pattern(kLockRecordSize)));
+  AnswerYes();
+  TroubleLock = new Trouble;  // the lock of a session that did not end: Yes asks for the test
+  ASSERT_EQ(TroubleLock->WasNotClosed(), 1);
+  DBMan->Restore(1);
+  DBMan->Restore(2);
+  EXPECT_EQ(Names(Work()), (std::vector<std::string>{"a", "b"}));
+  ASSERT_EQ(yesSaid.size(), 2u);
+  EXPECT_EQ(yesSaid[1], kCheckQuestion);
+  ::KillTimer(nullptr, yesTimer);
+  Trouble::Release();
 }
