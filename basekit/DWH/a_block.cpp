@@ -380,7 +380,7 @@ ABlockDescriptor* ADWH::GetTrashFreeBlock(long size) {
   return nullptr;
 }
 
-int ADWH::MoveDataBlock(ABlockDescriptor* block, long storageId) {
+int ADWH::MoveDataBlock(ABlockDescriptor* block, long storageId, AObject* object) {
   if (int result = Usable(kDamagedBlock)) return result;
   if (int result = MarkModified()) return result;
   ADataStorage* target;
@@ -394,7 +394,7 @@ int ADWH::MoveDataBlock(ABlockDescriptor* block, long storageId) {
     target = GetStorage(storageId);
     if (!target || target == trash_) return kNoStorage;
   }
-  return target->AddExistsDataBlock(block);
+  return target->AddExistsDataBlock(block, object);
 }
 
 int ADWH::AddTrashStorage() {
@@ -456,7 +456,7 @@ int Relink(ADWH* dwh, uint32_t id, Change change) {
 
 }  // namespace
 
-int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block) {
+int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, AObject* known) {
   if (!dwh_ || !block) return kNotValid;
   uint32_t self = block->Self;
   block->Owner = Id;
@@ -476,8 +476,9 @@ int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block) {
   Head = self;
   ++Count;
   if (KeepsIndexes()) {
-    std::unique_ptr<AObject> object(GetAObject(static_cast<long>(self)));
-    if (object) AddObjectToPrivateIndexes(static_cast<long>(self), object.get());
+    std::unique_ptr<AObject> read(known ? nullptr : GetAObject(static_cast<long>(self)));
+    if (AObject* object = known ? known : read.get())
+      AddObjectToPrivateIndexes(static_cast<long>(self), object);
   }
   if (int result = dwh_->SaveStorage(this)) {
     A_REPORT(A_MODULE, result);

@@ -95,7 +95,8 @@ class BASEKIT_API ADataStorage : public AObject {
                                     AObject* newObject);
 
   // Chains.
-  int AddExistsDataBlock(ABlockDescriptor* block);
+  // `object`, when given, is the block's object already rebuilt, for the private indexes.
+  int AddExistsDataBlock(ABlockDescriptor* block, AObject* object = nullptr);
   int ExcludeBlock(ABlockDescriptor* block);
   int SwapToObject(long first, long second);
   int UpObject(long id);
@@ -231,7 +232,7 @@ class BASEKIT_API ADWH : public AObject {
   // Room, the trash and moving blocks between chains.
   ABlockDescriptor* GetFreeDescriptor(long size, int trashAllowed);
   ABlockDescriptor* GetTrashFreeBlock(long size);
-  int MoveDataBlock(ABlockDescriptor* block, long storageId);
+  int MoveDataBlock(ABlockDescriptor* block, long storageId, AObject* object = nullptr);
   int AddTrashStorage();
   int LoadTrashInfo();
   void RepairTrash() {}

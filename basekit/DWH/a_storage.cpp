@@ -345,7 +345,8 @@ int ADataStorage::MoveObject(long id, long storageId) {
   if (CacheCount <= 0) {
     if (int result = Update()) return refuse(result);
   }
-  if (int result = dwh_->MoveDataBlock(block.get(), storageId)) return refuse(result);
+  // The object rebuilt for the keys serves the target's indexes too.
+  if (int result = dwh_->MoveDataBlock(block.get(), storageId, object.get())) return refuse(result);
   RESETLASTERROR();
   return kOk;
 }
