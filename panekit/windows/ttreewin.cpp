@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "panefont.h"
+
 namespace {
 
 constexpr int kMinRowHeight = 11;
@@ -158,7 +160,9 @@ TTreeWindow::TTreeWindow(TWindow* parent, int resourceId, TModule* module)
 }
 
 void TTreeWindow::Construct() {
-  Font = new TFont(HFONT(::GetStockObject(ANSI_VAR_FONT)), false);
+  // The stock variable font in its Cyrillic set, so that 1251 texts show whatever the
+  // system's code page; fonts given later by WM_SETFONT stay their sender's.
+  Font = pk::NewVarFont();
   Root = new TTreeNode(this, TTreeItem(""));
   Root->Expanded = 1;  // the root has no row: its children are always shown
   Indent = 16;

@@ -116,7 +116,7 @@ class PANEKIT_API TTreeWindow : public TListBox {
   int InsertRows(TTreeNode* node, int row, int level);
 
   uint16_t TreeStyle;
-  TFont* Font;  // owned object; its handle is not owned
+  TFont* Font;  // owned object; a handle given by WM_SETFONT is not owned
   TTreeNode* Root;  // owned
   uint16_t Indent = 16;
 
