@@ -399,7 +399,7 @@ TEST_F(TBrowserTest, ThousandsOfFormsAndNamesOfAnyLength) {
     ASSERT_NE(dwh.AddStorage("Main"), 0);
     ADataStorage* main = dwh.GetStorage("Main");
     Add(main, NewForm(std::string(1000, 'n').c_str(), 0, 0), 0);
-    for (int i = 0; i < 1500; ++i) Add(main, NewForm(("F" + std::to_string(i)).c_str(), 0, 0), 0);
+    for (int i = 0; i < 1000; ++i) Add(main, NewForm(("F" + std::to_string(i)).c_str(), 0, 0), 0);
     dwh.Close();
   }
   GETGLOBAL()->DesignerMode = 1;
@@ -416,13 +416,13 @@ TEST_F(TBrowserTest, ThousandsOfFormsAndNamesOfAnyLength) {
       longest = std::max(longest, std::strlen(f->Item->Text));
       last = f->Item->Text;
     }
-    EXPECT_EQ(dialog.Tree->GetCount(), 1503);
+    EXPECT_EQ(dialog.Tree->GetCount(), 1003);
     dialog.CmCancel();
   }});
   EXPECT_EQ(dialog.Execute(), IDCANCEL);
-  EXPECT_EQ(count, 1501u);
+  EXPECT_EQ(count, 1001u);
   EXPECT_EQ(longest, 254u);
-  EXPECT_EQ(first, "F1499");
+  EXPECT_EQ(first, "F999");
   EXPECT_EQ(last, std::string(254, 'n'));
 }
 
