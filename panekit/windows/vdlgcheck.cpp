@@ -1,7 +1,5 @@
 #include "vdlgcheck.h"
 
-#include <memory>
-
 #include "basrun.h"
 #include "scriptkit.h"
 #include "vdocelem.h"

@@ -130,7 +130,6 @@ const TConstruct kConstructs[] = {
     {"ReDim array( . )", ""},
 };
 
-constexpr int kFunctionCount = int(sizeof kBasicFunctions / sizeof kBasicFunctions[0]);
 constexpr int kConstructCount = int(sizeof kConstructs / sizeof kConstructs[0]);
 
 void Write(char* out, const std::string& text) {
@@ -140,12 +139,6 @@ void Write(char* out, const std::string& text) {
 }
 
 }  // namespace
-
-int VFuncList::BasicFunctionCount() { return kFunctionCount; }
-const char* VFuncList::BasicFunctionAt(int i) { return i >= 0 && i < kFunctionCount ? kBasicFunctions[i] : nullptr; }
-int VFuncList::ConstructCount() { return kConstructCount; }
-const char* VFuncList::ConstructEntry(int i) { return i >= 0 && i < kConstructCount ? kConstructs[i].entry : nullptr; }
-const char* VFuncList::ConstructTemplate(int i) { return i >= 0 && i < kConstructCount ? kConstructs[i].text : nullptr; }
 
 DEFINE_RESPONSE_TABLE1(VFuncList, VDialog)
   EV_LBN_DBLCLK(kListId, CmOk),

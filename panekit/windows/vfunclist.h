@@ -35,12 +35,6 @@ class PANEKIT_API VFuncList : public VDialog {
   int16_t ListKind;
   char* Result;
 
-  static int BasicFunctionCount();
-  static const char* BasicFunctionAt(int index);
-  static int ConstructCount();
-  static const char* ConstructEntry(int index);
-  static const char* ConstructTemplate(int index);
-
  protected:
   void SetupWindow() override;
   virtual void ShowHelp(const char* file, int context);
