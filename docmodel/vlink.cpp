@@ -249,6 +249,12 @@ extern "C" void REMOVELINK(const char* path) {
   if (APlatform::Current().FileDelete(target.c_str())) RemoveEmptyUniFolder(folder, place);
 }
 
+int PathDepthIn(const char* path, const char* folder) {
+  NormalPath file, dir;
+  if (!path || !folder || !*folder || !file.Read(path) || !dir.Read(folder) || !file.Under(dir)) return 0;
+  return int(file.parts.size() - dir.parts.size());
+}
+
 int IsLinkFolderFile(const char* path) {
   LinkPlace place;
   return FindLinkPlace(path, LinkFolder(), place) && arc::PlainName(place.name) ? 1 : 0;

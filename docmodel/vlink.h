@@ -29,3 +29,8 @@ DOCMODEL_API void REMOVELINK(const char* path);
 // 1 when the path names a plain file name directly in the link folder or in one of
 // its uniN folders ("." and ".." resolved, letters compared without regard to case).
 DOCMODEL_API int IsLinkFolderFile(const char* path);
+
+// How deep `path` lies below `folder` ("." and ".." resolved, "/" read as "\", letters
+// compared without regard to case): 1 directly in it, 2 in a subfolder of it, and so on;
+// 0 for the folder itself, a path outside it, or an empty folder.
+DOCMODEL_API int PathDepthIn(const char* path, const char* folder);

@@ -19,6 +19,7 @@ class VDrawTool;
 class VEditElemInfo;
 class VTextDecoration;
 class VFormWindow;
+class VESRef;
 
 // Canvas messages of these windows.
 inline constexpr uint UWM_TAB = 0x490;
@@ -138,6 +139,9 @@ class PANEKIT_API VFormWindow : public TWindow {
                  VRTType* a4 = nullptr, VRTType* unused = nullptr);
   // A form context on the form and the canvas with the form's grants; the caller owns it.
   VBaseContext* CreateContext();
+  // Points the reference at the form's scripts with a new context of the form, its events,
+  // the form's method prototypes and one empty property name.
+  void FillVESRef(VESRef* ref);
   // The form's logical timer 0: a period in ms starts it or replaces the running one's,
   // 0 stops it; a negative or non-finite period changes nothing.
   void MySetTimer(VRTType& period);

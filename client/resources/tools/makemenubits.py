@@ -30,8 +30,8 @@ def bmp(pixels):
 
 
 class Picture:
-    def __init__(self):
-        self.p = [[BACK] * 20 for _ in range(20)]
+    def __init__(self, width=20, height=20):
+        self.p = [[BACK] * width for _ in range(height)]
 
     def box(self, x0, y0, x1, y1, fill, edge=INK):
         for y in range(y0, y1 + 1):
