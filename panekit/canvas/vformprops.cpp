@@ -152,6 +152,7 @@ int VFormWindow::GetProp(const char* id, void* value) {
   switch (PropId(id)) {
     case 52: *static_cast<TColor*>(value) = GetBackColor(); return 1;
     case 111: *static_cast<PKAddress*>(value) = Form->Address; return 1;
+    case 112: FillVESRef(static_cast<VESRef*>(value)); return 1;
     default: return 0;
   }
 }

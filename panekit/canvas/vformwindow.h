@@ -17,6 +17,7 @@ class VDecoration;
 class VDocElem;
 class VDrawTool;
 class VEditElemInfo;
+class VESRef;
 class VTextDecoration;
 class VFormWindow;
 
@@ -138,6 +139,8 @@ class PANEKIT_API VFormWindow : public TWindow {
                  VRTType* a4 = nullptr, VRTType* unused = nullptr);
   // A form context on the form and the canvas with the form's grants; the caller owns it.
   VBaseContext* CreateContext();
+  // The form's scripts, a context, events and method prototypes for the Basic editor.
+  void FillVESRef(VESRef* ref);
   // The form's logical timer 0: a period in ms starts it or replaces the running one's,
   // 0 stops it; a negative or non-finite period changes nothing.
   void MySetTimer(VRTType& period);

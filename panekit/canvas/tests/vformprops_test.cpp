@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "propforms.h"
+#include "scriptkit.h"
 #include "sheet_fixture.h"
 #include "textbound.h"
 #include "vdoc.h"
@@ -20,6 +21,7 @@ class ValueField : public TestField {
   using TestField::TestField;
   void SetValue(void* value) override { Got = static_cast<const char*>(value); }
   void GetValue(void* out) override { std::strcpy(static_cast<char*>(out), "shown"); }
+  VBaseContext* CreateContext() override { return new VElemContext(Info, this); }
   VDrawTool* CreateDrawTool() override {
     VRect r = GetDocElemRect();
     return new VBoxTool(Parent, r, 1, 1);
@@ -227,4 +229,25 @@ TEST_F(FormPropsTest, ValuesByNameReachWindowsOfTheCurrentPageAndDecorationsOfAn
   EXPECT_EQ(canvas->GetField(nullptr, out), 0);
   canvas->SelectPage(0);
   EXPECT_EQ(canvas->SetField("a", const_cast<char*>("x")), 0) << "a field without a window";
+}
+
+TEST_F(FormPropsTest, ScriptReferencesOfTheFieldLinkedToTheFormAndOfTheForm) {
+  VFormInfo* form = TwoPages();
+  TestView* view = MakeView(kViewDesigner, form);
+  VFormWindow* canvas = view->Canvas;
+  VESRef ofForm;
+  EXPECT_EQ(canvas->GetActiveElemProp("112", &ofForm), 1);
+  EXPECT_EQ(ofForm.Scripts, &canvas->Form->Scripts);
+  EXPECT_EQ(ofForm.Events.Count(), 11);
+  EXPECT_EQ(ofForm.Methods.Count(), 40);
+  EXPECT_NE(dynamic_cast<VFormContext*>(ofForm.Context), nullptr);
+
+  canvas->SelectElem("a");
+  VESRef ofField;
+  EXPECT_EQ(canvas->GetActiveElemProp("112", &ofField), 1);
+  EXPECT_EQ(ofField.Scripts, &static_cast<VDocElem*>(canvas->Selected)->Info->Scripts);
+  auto* context = dynamic_cast<VElemContext*>(ofField.Context);
+  ASSERT_NE(context, nullptr);
+  ASSERT_NE(context->GetFormContext(), nullptr) << "linked to a form context of the canvas";
+  EXPECT_EQ(context->GetFormContext()->GetCanvas(), canvas);
 }

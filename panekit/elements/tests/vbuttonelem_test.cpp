@@ -148,3 +148,14 @@ TEST_F(ButtonFieldTest, PropertiesAndWhatTheEditorLearns) {
   EXPECT_EQ(ref.Events[0], 0x17);
   EXPECT_EQ(ref.Methods[short(ref.Methods.Count() - 2)], "PushDown()");
 }
+
+TEST_F(ButtonFieldTest, ScriptsRenameAndPushIt) {
+  VButtonElem* field = Make(kViewDocument, 0x54010000);
+  ASSERT_NE(field, nullptr);
+  Handler(field->Info, 0x35, "SetText(\"Renamed\")\r\nPushDown()");
+  VRTType key(65.0), repeat(1.0), flags(0.0);
+  field->PlayEvent(0x35, &key, &repeat, &flags);
+  EXPECT_EQ(field->GetWindowText(), "Renamed");
+  EXPECT_EQ(field->Button()->Caption, "Renamed");
+  EXPECT_EQ(Count(0x17), 1) << "pushed by the script";
+}

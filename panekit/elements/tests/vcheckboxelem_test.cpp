@@ -80,3 +80,14 @@ TEST_F(CheckFieldTest, CaptionPropertyAndTheSharedControlId) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(field->GetId(), next->GetId()) << "the check box does not advance the counter";
 }
+
+TEST_F(CheckFieldTest, ScriptMembersSetTheCaptionAndTheState) {
+  VCheckBoxElem* field = Make(kViewDocument);
+  ASSERT_NE(field, nullptr);
+  Handler(field->Info, 0x35, "SetText(\"set\")\r\nSetCheck(1)");
+  VRTType key(65.0), repeat(1.0), flags(0.0);
+  field->PlayEvent(0x35, &key, &repeat, &flags);
+  EXPECT_EQ(field->GetWindowText(), "set");
+  EXPECT_EQ(field->GetCheck(), uint(BST_CHECKED));
+  EXPECT_EQ(field->Box()->State, 1);
+}

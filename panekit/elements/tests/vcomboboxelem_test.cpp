@@ -122,3 +122,17 @@ TEST_F(ComboFieldTest, SelectionsFromTheStreamOutsideTheItemsShowNothing) {
   EXPECT_STREQ(out.GetString(), "");
   EXPECT_EQ(Count(0x16), 0) << "showing the stored state is no change";
 }
+
+TEST_F(ComboFieldTest, ScriptMembersActOnTheControlAndTheItems) {
+  VComboBoxElem* field = Make(kViewDocument, {"a", "bb", "ccc"});
+  ASSERT_NE(field, nullptr);
+  Handler(field->Info, 0x35,
+          "AddString(\"z\")\r\nSwapString(0, 2)\r\nDeleteString(1)\r\nDeleteString(7)\r\n"
+          "KeyUp = GetCount() * 100 + GetSelIndex() * 10 + Len(GetString(0)) + Len(GetString(9))");
+  VRTType key(65.0), repeat(1.0), flags(0.0);
+  EXPECT_EQ(field->PlayEvent(0x35, &key, &repeat, &flags), 3 * 100 + 0 * 10 + 3);
+  ASSERT_EQ(field->Combo()->Items.Count(), 3);
+  EXPECT_EQ(field->Combo()->Items[0], "ccc");
+  EXPECT_EQ(field->Combo()->Items[1], "a");
+  EXPECT_EQ(field->GetString(2), "z");
+}
