@@ -7,6 +7,7 @@
 #include "scriptkit.h"
 #include "vdocelem.h"
 #include "veditelem.h"
+#include "vfieldmembers.h"
 #include "vformwindow.h"
 #include "vglobal.h"
 
@@ -96,7 +97,7 @@ class CanvasHost : public VScriptHost {
     } else if (auto* edit = dynamic_cast<VEditElem*>(field)) {
       return edit->CallEditMember(member, argc, basic, result);
     } else {
-      return 0;
+      return pk::CallKindMember(field, member, argc, basic, result);
     }
     return 1;
   }
