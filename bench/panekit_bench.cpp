@@ -1,6 +1,7 @@
 // A full repaint of an 800 x 1100 designer page by the form canvas (grid dots, 100 frames,
 // 100 lines, 100 windowless single-line edit fields with texts and marks) into a 32-bit
-// memory context, beside the same GDI calls issued directly from prepared arrays.
+// memory context, beside the same GDI calls issued directly from prepared arrays; then
+// the edit field's figures (panekit_fields.cpp).
 #include <windows.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "owl.h"
+#include "panekit_fields.h"
 #include "platform_capture.h"
 #include "wintext.h"
 #include "vbaseformview.h"
@@ -198,7 +200,8 @@ int main() {
   ::DeleteObject(bits);
   ::DeleteDC(dc);
   bench.Ratio("repaint 800 x 1100/canvas", "repaint 800 x 1100/direct GDI", 1.5);
+  const bool fields = RunFieldFigures(bench);
   DELETEGLOBAL();
   if (!same) std::printf("the two sides drew different pages\n");
-  return bench.AllMet() && same ? 0 : 1;
+  return bench.AllMet() && same && fields ? 0 : 1;
 }

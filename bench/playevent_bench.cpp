@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "basrun.h"
+#include "bench_general.h"
 #include "scriptkit.h"
 #include "side_by_side.h"
 #include "vdecor.h"
@@ -29,27 +30,6 @@ const char* kHandler =
     "  NEXT\r\n"
     "  KeyDown = total\r\n"
     "End Function\r\n";
-
-// 500 lines of shared helpers, as a form's general code holds them.
-std::string GeneralCode() {
-  std::string code = "DIM shared(20)\r\n";
-  int lines = 1;
-  for (int f = 0; lines + 8 <= 500; ++f) {
-    const std::string n = std::to_string(f);
-    code += "Function Helper" + n +
-            "(a, b)\r\n"
-            "  s = \"\"\r\n"
-            "  IF a > b THEN\r\n"
-            "    s = Left(\"abcdef\", 3) & Str(a)\r\n"
-            "  ELSE\r\n"
-            "    s = UCase(\"xyz\") & Mid(\"hello\", 2, 2)\r\n"
-            "  END IF\r\n"
-            "End Function\r\n";
-    lines += 8;
-  }
-  while (lines < 500) code += "REM filler\r\n", ++lines;
-  return code;
-}
 
 const double kExpected = 7.0 * (1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10);
 
@@ -82,7 +62,7 @@ void BM_PlayEventBesideBareRun(benchmark::State& state) {
   DOCMODELEXTERNALREGISTER();
   VFormInfo form;
   form.Name = "Bench";
-  const std::string general = GeneralCode();
+  const std::string general = bench::GeneralCode();
   form.Scripts.Add(new VEventScript(kKeyDown, kHandler));
   form.Scripts.Add(new VEventScript(1, general.c_str()));
   const std::string source = std::string(kHandler) + "\r\n" + general;

@@ -36,10 +36,12 @@ long Lines(long delta, long size, long unit) {
 
 int VFormWindow::KeyProcessor(uint key, uint repeat, uint, VDocElem* source) {
   const bool designer = ViewKind() == kViewDesigner;
-  const bool shift = Held(VK_SHIFT), ctrl = Held(VK_CONTROL);
+  // The key state only for the keys that read it: most keys are typing.
+  const auto shift = [] { return Held(VK_SHIFT); };
+  const auto ctrl = [] { return Held(VK_CONTROL); };
   switch (key) {
     case VK_TAB:
-      if (!designer && source && source->GetWindowPtr()) TabFrom(source, shift);
+      if (!designer && source && source->GetWindowPtr()) TabFrom(source, shift());
       return 0;
     case VK_RETURN:
       ApplyKeyboardMove();
@@ -48,7 +50,7 @@ int VFormWindow::KeyProcessor(uint key, uint repeat, uint, VDocElem* source) {
       return designer ? EscapeInDesigner(source) : 0;
     case VK_PRIOR:
     case VK_NEXT:
-      if (!shift || !ctrl) return 0;
+      if (!shift() || !ctrl()) return 0;
       if (key == VK_PRIOR && Form->CurrentPage > 0) SelectPage(Form->CurrentPage - 1);
       if (key == VK_NEXT && Form->CurrentPage < Form->PageCount() - 1) SelectPage(Form->CurrentPage + 1);
       if (View) View->InvalidateTabs();
@@ -57,8 +59,8 @@ int VFormWindow::KeyProcessor(uint key, uint repeat, uint, VDocElem* source) {
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-      if (designer && DrawTool) MoveTool(key, repeat, shift, ctrl);
-      else if (ctrl) ScrollViewByKey(key);
+      if (designer && DrawTool) MoveTool(key, repeat, shift(), ctrl());
+      else if (ctrl()) ScrollViewByKey(key);
       return 0;
     case VK_DELETE:
       if (designer && DrawTool) DelCurrentElem();

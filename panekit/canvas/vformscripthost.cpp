@@ -6,6 +6,8 @@
 
 #include "scriptkit.h"
 #include "vdocelem.h"
+#include "veditelem.h"
+#include "vfieldmembers.h"
 #include "vformwindow.h"
 #include "vglobal.h"
 
@@ -38,6 +40,13 @@ VFormPage* PageOf(VFormInfo* form, const VRTType& value) {
   return form->Page(static_cast<int>(value.num));
 }
 
+// The number of a client context, released at once: the script cannot keep it.
+double ClientDCNumber(HWND window) {
+  HDC dc = ::GetDC(window);
+  if (dc) ::ReleaseDC(window, dc);
+  return double(reinterpret_cast<uintptr_t>(dc));
+}
+
 class CanvasHost : public VScriptHost {
  public:
   int CallFormMember(VFormInfo* form, VFormWindow* canvas, const char* member, int argc,
@@ -53,10 +62,7 @@ class CanvasHost : public VScriptHost {
     } else if (Is(member, argc, "GetHWND", 0)) {
       result.SetNumber(double(reinterpret_cast<uintptr_t>(canvas->GetHandle())));
     } else if (Is(member, argc, "GetClientHDC", 0)) {
-      // The number of a client context, released at once: the script cannot keep it.
-      HDC dc = ::GetDC(canvas->GetHandle());
-      result.SetNumber(double(reinterpret_cast<uintptr_t>(dc)));
-      if (dc) ::ReleaseDC(canvas->GetHandle(), dc);
+      result.SetNumber(ClientDCNumber(canvas->GetHandle()));
     } else if (Is(member, argc, "GetPageWidth", 1) || Is(member, argc, "GetPageHeight", 1)) {
       VFormPage* page = PageOf(form, Arg(basic, 0));
       const bool width = Is(member, argc, "GetPageWidth", 1);
@@ -65,6 +71,33 @@ class CanvasHost : public VScriptHost {
       SetPageSize(form, canvas, Is(member, argc, "SetPageWidth", 2), basic);
     } else {
       return 0;
+    }
+    return 1;
+  }
+
+  // The members of a field with a window that act on the window; the rest are the data
+  // model's.
+  int CallFieldMember(VDocElemInfo*, VDocElem* field, const char* member, int argc, VBasic* basic,
+                      VRTType& result) override {
+    TWindow* w = field ? field->GetWindowPtr() : nullptr;
+    if (!w) return 0;
+    if (Is(member, argc, "SetValue", 1)) {
+      field->SetVRTType(Arg(basic, 0));
+    } else if (Is(member, argc, "GetValue", 0)) {
+      field->GetVRTType(result);
+    } else if (Is(member, argc, "SetTimer", 1)) {
+      field->MySetTimer(Arg(basic, 0));
+    } else if (Is(member, argc, "KillTimer", 0)) {
+      VRTType zero(0.0);
+      field->MySetTimer(zero);
+    } else if (Is(member, argc, "GetHWND", 0)) {
+      result.SetNumber(double(reinterpret_cast<uintptr_t>(w->GetHandle())));
+    } else if (Is(member, argc, "GetClientHDC", 0)) {
+      result.SetNumber(ClientDCNumber(w->GetHandle()));
+    } else if (auto* edit = dynamic_cast<VEditElem*>(field)) {
+      return edit->CallEditMember(member, argc, basic, result);
+    } else {
+      return pk::CallKindMember(field, member, argc, basic, result);
     }
     return 1;
   }

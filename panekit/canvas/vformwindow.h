@@ -17,6 +17,7 @@ class VDecoration;
 class VDocElem;
 class VDrawTool;
 class VEditElemInfo;
+class VESRef;
 class VTextDecoration;
 class VFormWindow;
 
@@ -138,6 +139,8 @@ class PANEKIT_API VFormWindow : public TWindow {
                  VRTType* a4 = nullptr, VRTType* unused = nullptr);
   // A form context on the form and the canvas with the form's grants; the caller owns it.
   VBaseContext* CreateContext();
+  // The form's scripts, a context, events and method prototypes for the Basic editor.
+  void FillVESRef(VESRef* ref);
   // The form's logical timer 0: a period in ms starts it or replaces the running one's,
   // 0 stops it; a negative or non-finite period changes nothing.
   void MySetTimer(VRTType& period);
@@ -146,6 +149,24 @@ class PANEKIT_API VFormWindow : public TWindow {
   // ---- The designer's property sheet, reached only while one exists ----
   VFormInfo* CreatePropInfo();
   void SetPropSht(VFormInfo* propForm);
+  void SetPropShtValue(const char* id, void* value);
+  // A value changed in the sheet goes to the selected object, else to the form; a rename
+  // to a used name is refused with a box and the sheet shows the old name again.
+  void SetActiveElemProp(const char* id, void* value);
+  int GetActiveElemProp(const char* id, void* value);
+  // The form's own properties; 1 when the id was taken.
+  int SetProp(const char* id, void* value);
+  int GetProp(const char* id, void* value);
+  // A field of this canvas reports a changed value: to the designer through a property
+  // view, to the sheet in the designer, else the form (and its document) is modified.
+  void ElemChangeValue(const char* id, void* value);
+  // Carries out a button field's action code through its dialog; always 0.
+  int ButtonProcessor(int action);
+  // The 16 custom colours that a colour action keeps for the run; null for other actions.
+  static TColor* CustomColors(int action);
+  // By name: a field window of the current page, else a decoration of any page; 1 when found.
+  int SetField(const char* name, void* value);
+  int GetField(const char* name, void* value);
 
   VBaseFormView* View;
   TBrush* BkBrush;  // owned
@@ -191,6 +212,7 @@ class PANEKIT_API VFormWindow : public TWindow {
  private:
   void Construct(VBaseFormView* view, VFormInfo* form, int placement, int ownsForm);
   void RebuildBrush();
+  void SetFieldProp(VDocElem* field, const char* id, void* value);
   void StopTimer();
   void TabFrom(VDocElem* source, bool backwards);
   void BringIntoSight(VDocElem* field);

@@ -203,6 +203,7 @@ int VDocElem::GetProp(const char* id, void* out) {
     case 108: *static_cast<PKAddress*>(out) = Info->VisibleAccess; return 1;
     case 109: *static_cast<PKAddress*>(out) = Info->CopyList; return 1;
     case 110: *static_cast<PKAddress*>(out) = Info->ReceiptList; return 1;
+    case 112: FillVESRef(static_cast<VESRef*>(out)); return 1;
     default: return 0;
   }
 }

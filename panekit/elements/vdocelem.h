@@ -76,6 +76,11 @@ class PANEKIT_API VDocElem {
   virtual int FindMemberFunc(const char* name, int argc, char& type);
   // Stops a running timer once; the field classes call it when their window goes.
   void StopTimer();
+  // The script event of a mouse or timer message of the field's window, run before the
+  // window's own handling; left button down sends the pop-up help first.
+  void PlayMessageEvent(uint msg);
+  // A key event (0x34 to 0x36) with the key or character, repeat count and flags.
+  long PlayKeyEvent(int id, uint key, uint repeat, uint flags);
 
   // 1 when the parent canvas sits in a designer view.
   int GetParentDesignMode();

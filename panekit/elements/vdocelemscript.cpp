@@ -105,6 +105,30 @@ void VDocElem::StopTimer() {
   StopScriptTimer(w ? w->GetHandle() : nullptr, TimerFlag);
 }
 
+void VDocElem::PlayMessageEvent(uint msg) {
+  int id = 0;
+  switch (msg) {
+    case WM_LBUTTONDOWN: SetPopHelpText(); id = 0x37; break;
+    case WM_LBUTTONUP: id = 0x38; break;
+    case WM_LBUTTONDBLCLK: id = 0x39; break;
+    case WM_RBUTTONDOWN: id = 0x3A; break;
+    case WM_RBUTTONUP: id = 0x3B; break;
+    case WM_RBUTTONDBLCLK: id = 0x3C; break;
+    case WM_TIMER: id = 0x3D; break;
+    case WM_MOUSEMOVE: id = 0x3E; break;
+    default: return;
+  }
+  PlayEvent(id);
+}
+
+long VDocElem::PlayKeyEvent(int id, uint key, uint repeat, uint flags) {
+  VRTType k, r, f;
+  k.SetNumber(key);
+  r.SetNumber(repeat);
+  f.SetNumber(flags);
+  return PlayEvent(id, &k, &r, &f);
+}
+
 int VDocElem::CallMemberFunc(VBasic* basic, VRTType& result, const char* name, int argc) {
   const VMemberEntry* entry = FindEntry(Info->Kind, name, argc);
   if (!entry) return 0;

@@ -218,11 +218,12 @@ TEST_F(DocElemTest, EnableStatePseudoDisableAndTheDesignerTest) {
   EXPECT_EQ(Field->GetPseudoDisable(), 1);
   EXPECT_EQ(Field->Contains(VPoint(60, 45)), 1);
   EXPECT_EQ(Field->Contains(VPoint(61, 45)), 0);
+  const int16_t id = VDocElem::Id;  // advanced by the field classes only
   TestView* document = MakeView(kViewDocument, Form(1));
   TestField other(document->Canvas, Info);
   ASSERT_TRUE(other.Create());
   EXPECT_EQ(other.GetParentDesignMode(), 0);
-  EXPECT_EQ(VDocElem::Id, 100);
+  EXPECT_EQ(VDocElem::Id, id);
   EXPECT_EQ(VDocElem::Parent_ptr, nullptr);
 }
 

@@ -1,0 +1,20 @@
+// The canvas makes the choice, list, check-box and button fields through these makers,
+// registered while panekit is loaded.
+#include "vbuttonelem.h"
+#include "vcheckboxelem.h"
+#include "vcomboboxelem.h"
+#include "vformwindow.h"
+#include "vlistboxelem.h"
+
+namespace {
+
+struct Registration {
+  Registration() {
+    VFormWindow::SetElemMaker(kElemCombo, &VComboBoxElem::Make);
+    VFormWindow::SetElemMaker(kElemList, &VListBoxElem::Make);
+    VFormWindow::SetElemMaker(kElemCheck, &VCheckBoxElem::Make);
+    VFormWindow::SetElemMaker(kElemButton, &VButtonElem::Make);
+  }
+} gRegistration;
+
+}  // namespace
