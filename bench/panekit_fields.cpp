@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPages = 10, kPerPage = 20, kViewW = 900, kViewH = 800;
+constexpr int kPages = 10, kPerPage = 20, kViewW = 900, kViewH = 800;  // the views are popups
 constexpr int kTyped = 2000, kLine = 40;
 constexpr int kMouseMove = 0x3E;
 const char kHandler[] = "Function MouseMove()\r\nMouseMove = 3\r\nEnd Function\r\n";
@@ -80,24 +80,20 @@ HFONT FieldFont() {
 
 void PagesSelectedAndPainted(WinBench& bench) {
   VGlobal* settings = GETGLOBAL();
-  for (int smart : {0, 1}) {
-    settings->SmartEditor = int16_t(smart);
-    TDocumentView view(PagedForm());
-    view.Create();
-    VFormWindow* canvas = view.Canvas;
-    bench.Run(smart ? "10 pages of edit fields/smart editor on" : "10 pages of edit fields/smart editor off", [&] {
-      for (int p = 0; p < kPages; ++p) {
-        canvas->SelectPage(p);
-        Redraw(view.HWindow);
-      }
-    }, 1, 1500);
-  }
-  settings->SmartEditor = 1;
-
+  settings->SmartEditor = 0;
+  TDocumentView view(PagedForm());
+  view.Create();
+  auto pages = [&] {
+    for (int p = 0; p < kPages; ++p) {
+      view.Canvas->SelectPage(p);
+      Redraw(view.HWindow);
+    }
+  };
   HWND parent = Popup();
   HFONT font = FieldFont();
   std::vector<HWND> edits;
-  bench.Run("10 pages of edit fields/plain EDIT controls", [&] {
+  bench.RunAlternating("10 pages of edit fields/smart editor off", pages,
+                       "10 pages of edit fields/plain EDIT controls", [&] {
     for (int p = 0; p < kPages; ++p) {
       for (HWND e : edits) ::DestroyWindow(e);
       edits.clear();
@@ -112,8 +108,10 @@ void PagesSelectedAndPainted(WinBench& bench) {
       }
       Redraw(parent);
     }
-  }, 1, 1500);
+  }, 9);
   ::DestroyWindow(parent);
+  settings->SmartEditor = 1;
+  bench.Run("10 pages of edit fields/smart editor on", pages, 1, 1500);
   bench.Ratio("10 pages of edit fields/smart editor off", "10 pages of edit fields/plain EDIT controls", 2.0);
   bench.Ratio("10 pages of edit fields/smart editor on", "10 pages of edit fields/smart editor off", 1.0 / 3);
 }
@@ -145,24 +143,22 @@ bool TypingIntoAFlowingField(WinBench& bench) {
   view.Create();
   auto* field = dynamic_cast<VEditElem*>(view.Canvas->FindElem("flow"));
   if (!field) return false;
-  bench.Run("typing 2,000 characters/flowing edit field", [&] {
-    field->SetValue(const_cast<char*>(""));
-    Keystrokes(field->HWindow);
-  }, 1, 1500);
-  const int lines = field->GetNumLines();
-  const int grown = field->Attr.H;
-
   HWND parent = Popup();
-  // It scrolls instead of growing: without that a multi-line EDIT takes no more lines than it shows.
+  // As tall as the field grows, so both show the whole text; it scrolls should the text not fit.
   HWND plain = win::MakeWindow(0, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL,
-                               10, 10, 420, 20,
-                               parent, HMENU(INT_PTR(100)), ::GetModuleHandleW(nullptr), nullptr);
+                               10, 10, 420, 700, parent, HMENU(INT_PTR(100)),
+                               ::GetModuleHandleW(nullptr), nullptr);
   ::SendMessageW(plain, WM_SETFONT, WPARAM(FieldFont()), TRUE);
   ::SendMessageW(plain, EM_LIMITTEXT, 3999, 0);
-  bench.Run("typing 2,000 characters/plain multi-line EDIT", [&] {
+  bench.RunAlternating("typing 2,000 characters/flowing edit field", [&] {
+    field->SetValue(const_cast<char*>(""));
+    Keystrokes(field->HWindow);
+  }, "typing 2,000 characters/plain multi-line EDIT", [&] {
     ::SetWindowTextW(plain, L"");
     Keystrokes(plain);
-  }, 1, 1500);
+  }, 9);
+  const int lines = field->GetNumLines();
+  const int grown = field->Attr.H;
   const int plainLines = int(::SendMessageW(plain, EM_GETLINECOUNT, 0, 0));
   ::DestroyWindow(parent);
   std::printf("lines typed: field %d (height %d), plain EDIT %d\n", lines, grown, plainLines);
@@ -196,9 +192,9 @@ bool MouseMoveEvent(WinBench& bench) {
   VDocElem* field = view.Canvas->FindElem("moved");
   if (!field) return false;
   bool ok = true;
-  bench.Run("mouse-move event/PlayEvent", [&] { ok = ok && field->PlayEvent(kMouseMove) == 3; }, 20, 1500);
   const std::string source = std::string(kHandler) + "\r\n" + general;
-  bench.Run("mouse-move event/bare interpreter", [&] { ok = ok && BareRun(source) == 3; }, 20, 1500);
+  bench.RunAlternating("mouse-move event/PlayEvent", [&] { ok = ok && field->PlayEvent(kMouseMove) == 3; },
+                       "mouse-move event/bare interpreter", [&] { ok = ok && BareRun(source) == 3; }, 31, 20);
   bench.Ratio("mouse-move event/PlayEvent", "mouse-move event/bare interpreter", 1.2);
   return ok;
 }

@@ -46,6 +46,19 @@ class WinBench {
     return r;
   }
 
+  // Two operations in alternating rounds, so that a change of the machine's load reaches
+  // both alike; each side's median time per operation over the rounds.
+  void RunAlternating(const std::string& a, const std::function<void()>& opA, const std::string& b,
+                      const std::function<void()>& opB, int rounds, int batch = 1) {
+    std::vector<double> timesA, timesB;
+    for (int r = 0; r < rounds; ++r) {
+      timesA.push_back(Time(opA, batch));
+      timesB.push_back(Time(opB, batch));
+    }
+    Record(a, timesA, long(rounds) * batch);
+    Record(b, timesB, long(rounds) * batch);
+  }
+
   // Prints a / b against its target; answers whether the target is met.
   bool Ratio(const std::string& a, const std::string& b, double target) {
     const double ratio = Results[a].medianNs / Results[b].medianNs;
@@ -60,6 +73,24 @@ class WinBench {
   bool AllMet() const { return Met; }
 
  private:
+  static double Time(const std::function<void()>& op, int batch) {
+    LARGE_INTEGER freq, start, now;
+    ::QueryPerformanceFrequency(&freq);
+    ::QueryPerformanceCounter(&start);
+    for (int i = 0; i < batch; ++i) op();
+    ::QueryPerformanceCounter(&now);
+    return double(now.QuadPart - start.QuadPart) * 1e9 / double(freq.QuadPart) / batch;
+  }
+  void Record(const std::string& name, std::vector<double> perOp, long iterations) {
+    std::sort(perOp.begin(), perOp.end());
+    Result& r = Results[name];
+    r.iterations = iterations;
+    r.medianNs = perOp[perOp.size() / 2];
+    Order.push_back(name);
+    std::printf("%-44s %10ld iterations %14.1f ns/op\n", name.c_str(), r.iterations, r.medianNs);
+    std::fflush(stdout);
+  }
+
   std::map<std::string, Result> Results;
   std::vector<std::string> Order;
   bool Met = true;

@@ -68,12 +68,11 @@ VDocElem* VButtonElem::Make(VFormWindow* canvas, VDocElemInfo* info) {
 VButtonInfo* VButtonElem::Button() const { return static_cast<VButtonInfo*>(Info); }
 
 void VButtonElem::SetupWindow() {
-  PlayEvent(0x30);
   TButton::SetupWindow();
   SetWindowText(Button()->Caption.Val());
   SetupFromInfo(1);
   pk::ApplyFlags(*this, *this);
-  PlayEvent(0x30);
+  pk::FireCreated(*this, Life);
 }
 
 void VButtonElem::SetupFromInfo(int position) {
@@ -138,8 +137,9 @@ void VButtonElem::FillVESRef(VESRef* ref) {
 VBaseContext* VButtonElem::CreateContext() { return new VElemContext(Info, this); }
 
 void VButtonElem::Push() {
+  const auto alive = Life.Watch();
   if (VFormWindow* canvas = pk::CanvasOf(*this)) canvas->ButtonProcessor(Button()->Action);
-  PlayEvent(0x17);
+  if (*alive) PlayEvent(0x17);
 }
 
 void VButtonElem::PushDown() {
@@ -194,17 +194,17 @@ void VButtonElem::EvMouseMove(uint keys, TPoint& point) {
 }
 
 void VButtonElem::EvLButtonDown(uint, TPoint&) {
+  const auto alive = Life.Watch();
   SetPopHelpText();
-  PlayEvent(0x37);
-  DefaultProcessing();
-  Pressed = 1;
+  pk::FireThenDefault(*this, *this, Life, 0x37);
+  if (*alive) Pressed = 1;
 }
 
 void VButtonElem::EvLButtonUp(uint, TPoint& point) {
-  PlayEvent(0x38);
-  DefaultProcessing();
-  if (Pressed == 1 && InClient(point)) PushDown();
-  if (!HWindow) return;  // the action may have ended the window
+  const auto alive = Life.Watch();
+  pk::FireThenDefault(*this, *this, Life, 0x38);
+  if (*alive && Pressed == 1 && InClient(point)) PushDown();
+  if (!*alive || !HWindow) return;  // the script or the action may have ended the window
   if (InClient(point)) {
     SetCapture();
   } else {
@@ -214,17 +214,19 @@ void VButtonElem::EvLButtonUp(uint, TPoint& point) {
 }
 
 void VButtonElem::EvKeyDown(uint key, uint repeat, uint flags) {
-  if (pk::KeyDown(*this, *this, key, repeat, flags) && key == VK_RETURN) Push();
+  const auto alive = Life.Watch();
+  if (pk::KeyDown(*this, *this, Life, key, repeat, flags) && *alive && key == VK_RETURN) Push();
 }
 
 void VButtonElem::EvKeyUp(uint key, uint repeat, uint flags) {
-  if (!pk::FireKey(*this, 0x35, key, repeat, flags)) return;
+  const auto alive = Life.Watch();
+  if (!pk::FireKey(*this, 0x35, key, repeat, flags) || !*alive) return;
   DefaultProcessing();
   if (key == VK_SPACE) Push();
 }
 
 void VButtonElem::EvChar(uint key, uint repeat, uint flags) {
-  if (pk::FireKey(*this, 0x36, key, repeat, flags)) DefaultProcessing();
+  pk::KeyThenDefault(*this, *this, Life, 0x36, key, repeat, flags);
 }
 
 void VButtonElem::EvSetFocus(HWND) {
@@ -234,7 +236,4 @@ void VButtonElem::EvSetFocus(HWND) {
   PlayEvent(0x32);
 }
 
-void VButtonElem::EvKillFocus(HWND) {
-  PlayEvent(0x33);
-  DefaultProcessing();
-}
+void VButtonElem::EvKillFocus(HWND) { pk::FireThenDefault(*this, *this, Life, 0x33); }

@@ -55,11 +55,11 @@ class PANEKIT_API VButtonElem : public VDocElem, public TButton {
   void EvMouseMove(uint keys, TPoint& point);
   void EvLButtonDown(uint keys, TPoint& point);
   void EvLButtonUp(uint keys, TPoint& point);
-  void EvLButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x39); }
-  void EvRButtonDown(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3A); }
-  void EvRButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3B); }
-  void EvRButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3C); }
-  void EvTimer(uint) { pk::FireThenDefault(*this, *this, 0x3D); }
+  void EvLButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x39); }
+  void EvRButtonDown(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3A); }
+  void EvRButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3B); }
+  void EvRButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3C); }
+  void EvTimer(uint) { pk::FireThenDefault(*this, *this, Life, 0x3D); }
   void EvSetFocus(HWND lost);
   void EvKillFocus(HWND gained);
   void EvPaint() { pk::PaintAsEnabled(*this, *this); }
@@ -67,6 +67,7 @@ class PANEKIT_API VButtonElem : public VDocElem, public TButton {
   void EvNcDestroy() { pk::EndWindow(*this, *this); }
 
  private:
+  pk::VFieldLife Life;
   void DrawState(DRAWITEMSTRUCT& item);
   void Draw(TDC& dc, const TRect& rect, bool down);
   // The action code and event 0x17, as a push by key.

@@ -40,13 +40,12 @@ VDocElem* VCheckBoxElem::Make(VFormWindow* canvas, VDocElemInfo* info) {
 VCheckBoxInfo* VCheckBoxElem::Box() const { return static_cast<VCheckBoxInfo*>(Info); }
 
 void VCheckBoxElem::SetupWindow() {
-  PlayEvent(0x30);
   TCheckBox::SetupWindow();
   SetCheck(Box()->State == 1 ? BST_CHECKED : BST_UNCHECKED);
   SetWindowText(Box()->Caption.Val());
   SetupFromInfo(1);
   pk::ApplyFlags(*this, *this);
-  PlayEvent(0x30);
+  pk::FireCreated(*this, Life);
 }
 
 void VCheckBoxElem::SetupFromInfo(int position) {
@@ -98,7 +97,7 @@ void VCheckBoxElem::UpdateInfo() {
 void VCheckBoxElem::ValIsChanged() {
   UpdateInfo();
   if (GetParentDesignMode()) return;
-  pk::ReportChange(*this, &Box()->State);
+  pk::ReportChange(*this, Life, &Box()->State);
 }
 
 void VCheckBoxElem::Recreate() {
@@ -126,24 +125,25 @@ void VCheckBoxElem::GetVRTType(VRTType& out) {
   out.SetNumber(checked ? 1 : 0);
 }
 
-void VCheckBoxElem::EvKeyDown(uint key, uint repeat, uint flags) { pk::KeyDown(*this, *this, key, repeat, flags); }
+void VCheckBoxElem::EvKeyDown(uint key, uint repeat, uint flags) {
+  pk::KeyDown(*this, *this, Life, key, repeat, flags);
+}
 
 void VCheckBoxElem::EvKeyUp(uint key, uint repeat, uint flags) {
-  if (pk::FireKey(*this, 0x35, key, repeat, flags)) DefaultProcessing();
+  pk::KeyThenDefault(*this, *this, Life, 0x35, key, repeat, flags);
 }
 
 void VCheckBoxElem::EvChar(uint key, uint repeat, uint flags) {
-  if (pk::FireKey(*this, 0x36, key, repeat, flags)) DefaultProcessing();
+  pk::KeyThenDefault(*this, *this, Life, 0x36, key, repeat, flags);
 }
 
 void VCheckBoxElem::EvLButtonDown(uint, TPoint&) {
   SetPopHelpText();
-  PlayEvent(0x38);
-  DefaultProcessing();
+  pk::FireThenDefault(*this, *this, Life, 0x38);
 }
 
 void VCheckBoxElem::EvLButtonUp(uint, TPoint&) {
-  PlayEvent(0x37);
-  DefaultProcessing();
-  if (!GetParentDesignMode()) ValIsChanged();
+  const auto alive = Life.Watch();
+  pk::FireThenDefault(*this, *this, Life, 0x37);
+  if (*alive && !GetParentDesignMode()) ValIsChanged();
 }

@@ -46,18 +46,19 @@ class PANEKIT_API VCheckBoxElem : public VDocElem, public TCheckBox {
   void EvChar(uint key, uint repeat, uint flags);
   void EvLButtonDown(uint keys, TPoint& point);
   void EvLButtonUp(uint keys, TPoint& point);
-  void EvLButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x39); }
-  void EvRButtonDown(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3B); }
-  void EvRButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3A); }
-  void EvRButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3C); }
-  void EvMouseMove(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3E); }
-  void EvTimer(uint) { pk::FireThenDefault(*this, *this, 0x3D); }
-  void EvSetFocus(HWND) { pk::FireThenDefault(*this, *this, 0x32); }
-  void EvKillFocus(HWND) { pk::FireThenDefault(*this, *this, 0x33); }
+  void EvLButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x39); }
+  void EvRButtonDown(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3B); }
+  void EvRButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3A); }
+  void EvRButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3C); }
+  void EvMouseMove(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3E); }
+  void EvTimer(uint) { pk::FireThenDefault(*this, *this, Life, 0x3D); }
+  void EvSetFocus(HWND) { pk::FireThenDefault(*this, *this, Life, 0x32); }
+  void EvKillFocus(HWND) { pk::FireThenDefault(*this, *this, Life, 0x33); }
   void EvPaint() { pk::PaintAsEnabled(*this, *this); }
   void EvDestroy() { pk::EndWindow(*this, *this); }
   void EvNcDestroy() { pk::EndWindow(*this, *this); }
 
  private:
+  pk::VFieldLife Life;
   DECLARE_RESPONSE_TABLE(VCheckBoxElem);
 };

@@ -62,11 +62,10 @@ VDocElem* VComboBoxElem::Make(VFormWindow* canvas, VDocElemInfo* info) {
 VComboBoxInfo* VComboBoxElem::Combo() const { return static_cast<VComboBoxInfo*>(Info); }
 
 void VComboBoxElem::SetupWindow() {
-  PlayEvent(0x30);
   TComboBox::SetupWindow();
   SetupFromInfo(1);
   pk::ApplyFlags(*this, *this);
-  PlayEvent(0x30);
+  pk::FireCreated(*this, Life);
 }
 
 void VComboBoxElem::SetupFromInfo(int position) {
@@ -134,7 +133,7 @@ void VComboBoxElem::UpdateInfo() {
 void VComboBoxElem::ValIsChanged() {
   UpdateInfo();
   if (GetParentDesignMode()) return;
-  pk::ReportChange(*this, &Combo()->Selection);
+  pk::ReportChange(*this, Life, &Combo()->Selection);
 }
 
 void VComboBoxElem::Recreate() {
@@ -173,20 +172,21 @@ void VComboBoxElem::MyAddString(VRTType& value) {
   ValIsChanged();
 }
 
-void VComboBoxElem::EvKeyDown(uint key, uint repeat, uint flags) { pk::KeyDown(*this, *this, key, repeat, flags); }
+void VComboBoxElem::EvKeyDown(uint key, uint repeat, uint flags) {
+  pk::KeyDown(*this, *this, Life, key, repeat, flags);
+}
 
 void VComboBoxElem::EvKeyUp(uint key, uint repeat, uint flags) {
-  if (pk::FireKey(*this, 0x35, key, repeat, flags)) DefaultProcessing();
+  pk::KeyThenDefault(*this, *this, Life, 0x35, key, repeat, flags);
 }
 
 void VComboBoxElem::EvChar(uint key, uint repeat, uint flags) {
-  if (pk::FireKey(*this, 0x36, key, repeat, flags)) DefaultProcessing();
+  pk::KeyThenDefault(*this, *this, Life, 0x36, key, repeat, flags);
 }
 
 void VComboBoxElem::EvLButtonDown(uint, TPoint&) {
   SetPopHelpText();
-  PlayEvent(0x37);
-  DefaultProcessing();
+  pk::FireThenDefault(*this, *this, Life, 0x37);
 }
 
 void VComboBoxElem::EvSetFocus(HWND) {
@@ -203,6 +203,7 @@ void VComboBoxElem::Notified() {
   if (!HWindow || !Parent) return;
   const int16_t index = int16_t(GetSelIndex());
   if (index == LastIndex) return;
+  const auto alive = Life.Watch();
   ValIsChanged();
-  LastIndex = index;
+  if (*alive) LastIndex = index;
 }

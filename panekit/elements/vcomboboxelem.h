@@ -48,13 +48,13 @@ class PANEKIT_API VComboBoxElem : public VDocElem, public TComboBox {
   void EvKeyUp(uint key, uint repeat, uint flags);
   void EvChar(uint key, uint repeat, uint flags);
   void EvLButtonDown(uint keys, TPoint& point);
-  void EvLButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x38); }
-  void EvLButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x39); }
-  void EvRButtonDown(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3A); }
-  void EvRButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3B); }
-  void EvRButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3C); }
-  void EvMouseMove(uint, TPoint&) { pk::FireThenDefault(*this, *this, 0x3E); }
-  void EvTimer(uint) { pk::FireThenDefault(*this, *this, 0x3D); }
+  void EvLButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x38); }
+  void EvLButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x39); }
+  void EvRButtonDown(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3A); }
+  void EvRButtonUp(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3B); }
+  void EvRButtonDblClk(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3C); }
+  void EvMouseMove(uint, TPoint&) { pk::FireThenDefault(*this, *this, Life, 0x3E); }
+  void EvTimer(uint) { pk::FireThenDefault(*this, *this, Life, 0x3D); }
   void EvSetFocus(HWND lost);
   void EvKillFocus(HWND gained);
   void EvPaint() { pk::PaintAsEnabled(*this, *this); }
@@ -64,5 +64,6 @@ class PANEKIT_API VComboBoxElem : public VDocElem, public TComboBox {
   void Notified();
 
  private:
+  pk::VFieldLife Life;
   DECLARE_RESPONSE_TABLE(VComboBoxElem);
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "postkit.h"
 #include "scriptkit.h"
@@ -12,6 +13,7 @@
 #include "vformwindow.h"
 #include "vtool.h"
 #include "vvalid.h"
+#include "wintext.h"
 
 namespace {
 
@@ -137,7 +139,13 @@ void VEditElem::SetReadOnly() {
 }
 
 void VEditElem::UpdateInfo() {
-  if (HWindow) EditInfo()->Text = GetText().c_str();
+  if (!HWindow) return;
+  // Read from the text box itself: every script run of the field starts here.
+  const int n = std::max(0, int(DefWindowProc(WM_GETTEXTLENGTH, 0, 0)));
+  std::wstring text(size_t(n) + 1, L'\0');
+  const int got = int(DefWindowProc(WM_GETTEXT, WPARAM(n + 1), LPARAM(text.data())));
+  text.resize(size_t(std::clamp(got, 0, n)));
+  EditInfo()->Text = win::Narrow(text).c_str();
 }
 
 void VEditElem::SetVRTType(VRTType& value) {
@@ -167,14 +175,23 @@ void VEditElem::ValIsChanged() {
 }
 
 void VEditElem::ReportModified() {
-  if (!IsModified() || ReadOnly) return;
-  if (VFormWindow* canvas = Canvas()) canvas->Modified = 1;
+  VFormWindow* canvas = Canvas();
+  if (!canvas || canvas->Modified || ReadOnly) return;
+  if (DefWindowProc(EM_GETMODIFY, 0, 0)) canvas->Modified = 1;
 }
+
+// Asked of the text box itself, past the window object's message dispatch: typing asks it
+// at every character.
+int VEditElem::LineCount() { return HWindow ? int(DefWindowProc(EM_GETLINECOUNT, 0, 0)) : 0; }
 
 // ---- Property sheet ----
 
 int VEditElem::SetProp(const char* id, void* value) {
-  if (VDocElem::SetProp(id, value)) return 1;
+  if (VDocElem::SetProp(id, value)) {
+    // The base moved or sized the window: its rectangle follows the description.
+    Attr.X = Info->Attr.X, Attr.Y = Info->Attr.Y, Attr.W = Info->Attr.W, Attr.H = Info->Attr.H;
+    return 1;
+  }
   VEditElemInfo* info = EditInfo();
   uint32_t& style = info->Attr.Style;
   switch (PropId(id)) {

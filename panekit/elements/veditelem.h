@@ -78,6 +78,7 @@ class PANEKIT_API VEditElem : public VDocElem, public TEdit {
   void ShowInfoText();
   void GrowForClipboard();
   void ReportModified();
+  int LineCount();
   // Handlers that run scripts, or hand a key to the canvas, may see the field deleted
   // (an on-demand field closed by a script or by Tab): false once it is.
   std::shared_ptr<bool> Life;

@@ -48,7 +48,7 @@ VPoint VEditElem::RectByNewChar(char c, int extraLines) {
   if (!HWindow) return VPoint(0, 0);
   const std::wstring text = win::Wide(std::string{' ', c});
   const SIZE size = Extent(HWindow, Info->GetFont(), text.c_str(), int(text.size()));
-  const long long need = (static_cast<long long>(extraLines) + GetNumLines()) * size.cy - Attr.H;
+  const long long need = (static_cast<long long>(extraLines) + LineCount()) * size.cy - Attr.H;
   return VPoint(int(size.cx), int(std::clamp<long long>(need, INT16_MIN, INT16_MAX)));
 }
 
@@ -58,13 +58,17 @@ void VEditElem::FlowResize(int delta) {
   const int height = Clamp16(static_cast<long long>(oldHeight) + delta);
   const TRect old(Attr.X, Attr.Y, Attr.X + Attr.W, Attr.Y + oldHeight);
   SetWindowPos(nullptr, 0, 0, Attr.W, height, SWP_NOMOVE | SWP_NOREDRAW | SWP_NOZORDER);
-  Invalidate(true);
-  UpdateWindow();
   Attr.H = Info->Attr.H = height;
-  if (VFormWindow* canvas = Canvas()) {
-    canvas->InvalidateRect(TRect(Attr.X - 5, Attr.Y - 5, Attr.X + Attr.W + 5, Attr.Y + height + 5), 1);
-    canvas->EditorFlowResize(old, height - oldHeight, TSize());
+  VFormWindow* canvas = Canvas();
+  if (!canvas || height == oldHeight) {
+    Invalidate(true);
+    UpdateWindow();
+    return;
   }
+  // The canvas updates itself with its children (it does not clip them) once the rest of
+  // the page has moved: that update repaints the field at once.
+  canvas->InvalidateRect(TRect(Attr.X - 5, Attr.Y - 5, Attr.X + Attr.W + 5, Attr.Y + height + 5), 1);
+  canvas->EditorFlowResize(old, height - oldHeight, TSize());
 }
 
 void VEditElem::FlowBySelfText() {

@@ -169,12 +169,12 @@ void VEditElem::EvChar(uint key, uint repeat, uint flags) {
     delete[] refusal;  // released as the validator's contract asks
     if (refusal) return;
   }
-  const int lines = Flowing() ? GetNumLines() : 0;
+  const int lines = Flowing() ? LineCount() : 0;
   TEdit::EvChar(key, repeat, flags);
   ReportModified();
   // A wrapped line grows the field; Backspace (a character here) may shrink it. Measured
   // only when the line count changed.
-  if (!Flowing() || GetNumLines() == lines) return;
+  if (!Flowing() || LineCount() == lines) return;
   const int need = RectByNewChar(' ', 0).y;
   if (need > 0 || (key == '\b' && need < 0)) FlowResize(need);
 }

@@ -18,17 +18,33 @@ long FireKey(VDocElem& field, int event, uint key, uint repeat, uint flags) {
   return field.PlayEvent(event, &code, &count, &bits);
 }
 
-long KeyDown(VDocElem& field, TWindow& window, uint key, uint repeat, uint flags) {
+long KeyDown(VDocElem& field, TWindow& window, const VFieldLife& life, uint key, uint repeat, uint flags) {
+  const auto alive = life.Watch();
   const long answer = FireKey(field, 0x34, key, repeat, flags);
-  if (!answer) return 0;
+  if (!answer || !*alive) return 0;
   VFormWindow* canvas = CanvasOf(window);
-  if (!canvas || !canvas->KeyProcessor(key, repeat, flags, &field)) window.DefaultProcessing();
+  const bool taken = canvas && canvas->KeyProcessor(key, repeat, flags, &field);
+  if (!*alive) return 0;
+  if (!taken) window.DefaultProcessing();
   return answer;
 }
 
-void FireThenDefault(VDocElem& field, TWindow& window, int event) {
+void FireThenDefault(VDocElem& field, TWindow& window, const VFieldLife& life, int event) {
+  const auto alive = life.Watch();
   field.PlayEvent(event);
-  window.DefaultProcessing();
+  if (*alive) window.DefaultProcessing();
+}
+
+void KeyThenDefault(VDocElem& field, TWindow& window, const VFieldLife& life, int event, uint key,
+                    uint repeat, uint flags) {
+  const auto alive = life.Watch();
+  if (FireKey(field, event, key, repeat, flags) && *alive) window.DefaultProcessing();
+}
+
+void FireCreated(VDocElem& field, const VFieldLife& life) {
+  const auto alive = life.Watch();
+  field.PlayEvent(0x30);
+  if (*alive) field.PlayEvent(0x30);
 }
 
 void PaintAsEnabled(VDocElem& field, TWindow& window) {
@@ -78,9 +94,11 @@ void RecreateWindow(VDocElem& field, TWindow& window, const std::function<void()
   if (field.GetParentDesignMode()) field.SetEnableState(0);
 }
 
-void ReportChange(VDocElem& field, void* value) {
+void ReportChange(VDocElem& field, const VFieldLife& life, void* value) {
   if (OwnAddress && !field.Info->FilledBy.Contains(OwnAddress)) field.Info->FilledBy.Add(*OwnAddress);
+  const auto alive = life.Watch();
   field.PlayEvent(0x16);
+  if (!*alive) return;
   TWindow* window = field.GetWindowPtr();
   if (VFormWindow* canvas = window ? CanvasOf(*window) : nullptr)
     canvas->ElemChangeValue(field.Info->Name.Val(), value);

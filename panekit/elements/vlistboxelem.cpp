@@ -56,11 +56,10 @@ VDocElem* VListBoxElem::Make(VFormWindow* canvas, VDocElemInfo* info) {
 VListBoxInfo* VListBoxElem::List() const { return static_cast<VListBoxInfo*>(Info); }
 
 void VListBoxElem::SetupWindow() {
-  PlayEvent(0x30);
   TListBox::SetupWindow();
   SetupFromInfo(1);
   pk::ApplyFlags(*this, *this);
-  PlayEvent(0x30);
+  pk::FireCreated(*this, Life);
 }
 
 bool VListBoxElem::CanClose() {
@@ -130,7 +129,7 @@ void VListBoxElem::UpdateInfo() {
 void VListBoxElem::ValIsChanged() {
   UpdateInfo();
   if (GetParentDesignMode()) return;
-  pk::ReportChange(*this, &List()->Selection);
+  pk::ReportChange(*this, Life, &List()->Selection);
 }
 
 void VListBoxElem::Recreate() {
@@ -162,33 +161,32 @@ void VListBoxElem::MyAddString(VRTType& value) {
   ValIsChanged();
 }
 
-void VListBoxElem::EvKeyDown(uint key, uint repeat, uint flags) { pk::KeyDown(*this, *this, key, repeat, flags); }
+void VListBoxElem::EvKeyDown(uint key, uint repeat, uint flags) {
+  pk::KeyDown(*this, *this, Life, key, repeat, flags);
+}
 
 void VListBoxElem::EvKeyUp(uint key, uint repeat, uint flags) {
-  if (pk::FireKey(*this, 0x35, key, repeat, flags)) DefaultProcessing();
+  pk::KeyThenDefault(*this, *this, Life, 0x35, key, repeat, flags);
 }
 
 void VListBoxElem::EvChar(uint key, uint repeat, uint flags) {
-  if (!pk::FireKey(*this, 0x36, key, repeat, flags)) return;
+  const auto alive = Life.Watch();
+  if (!pk::FireKey(*this, 0x36, key, repeat, flags) || !*alive) return;
   VFormWindow* canvas = pk::CanvasOf(*this);
   if (!canvas || !canvas->KeyProcessor(key, repeat, flags, this)) DefaultProcessing();
 }
 
 void VListBoxElem::EvLButtonDown(uint, TPoint&) {
   SetPopHelpText();
-  PlayEvent(0x37);
-  DefaultProcessing();
+  pk::FireThenDefault(*this, *this, Life, 0x37);
 }
 
-void VListBoxElem::EvSetFocus(HWND) {
-  PlayEvent(0x32);
-  DefaultProcessing();
-}
+void VListBoxElem::EvSetFocus(HWND) { pk::FireThenDefault(*this, *this, Life, 0x32); }
 
 void VListBoxElem::EvKillFocus(HWND) {
-  PlayEvent(0x33);
-  DefaultProcessing();
-  CompareSelection();
+  const auto alive = Life.Watch();
+  pk::FireThenDefault(*this, *this, Life, 0x33);
+  if (*alive) CompareSelection();
 }
 
 void VListBoxElem::Notified() {
@@ -200,6 +198,7 @@ void VListBoxElem::CompareSelection() {
   if (!HWindow || !Parent) return;
   const int16_t index = int16_t(GetSelIndex());
   if (index == LastIndex) return;
+  const auto alive = Life.Watch();
   ValIsChanged();
-  LastIndex = index;
+  if (*alive) LastIndex = index;
 }

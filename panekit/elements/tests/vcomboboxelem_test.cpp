@@ -13,6 +13,7 @@ class ComboFieldTest : public FieldTest {
     for (const char* item : items) info->AddString(item);
     info->Selection = int16_t(selection);
     Handler(info, 0x16);
+    Handler(info, 0x30);
     form->AddElem(info);
     View = MakeView(kind, form);
     auto* field = dynamic_cast<VComboBoxElem*>(View->Canvas->FindElem("choice"));
@@ -121,6 +122,7 @@ TEST_F(ComboFieldTest, SelectionsFromTheStreamOutsideTheItemsShowNothing) {
   field->GetVRTType(out);
   EXPECT_STREQ(out.GetString(), "");
   EXPECT_EQ(Count(0x16), 0) << "showing the stored state is no change";
+  EXPECT_EQ(Count(0x30), 2) << "the created event runs twice";
 }
 
 TEST_F(ComboFieldTest, ScriptMembersActOnTheControlAndTheItems) {

@@ -5,6 +5,7 @@
 #include "canvas_fixture.h"
 #include "dm_test_canvas.h"
 #include "gxstream.h"
+#include "scriptkit.h"
 #include "vframe.h"
 
 namespace {
@@ -98,8 +99,12 @@ TEST_F(DocElemTest, PropertyIdsTheBaseTakesAndLeaves) {
   EXPECT_EQ(Info->Name, name.c_str());
   for (const char* id : {"0", "1", "999", "abc", "112"}) {
     EXPECT_EQ(Field->SetProp(id, &word), 0) << id;
-    EXPECT_EQ(Field->GetProp(id, &word), 0) << id;
+    if (std::string(id) != "112") EXPECT_EQ(Field->GetProp(id, &word), 0) << id;
   }
+  VESRef ref;  // 112 is read only: the field's script reference
+  EXPECT_EQ(Field->GetProp("112", &ref), 1);
+  EXPECT_EQ(ref.Scripts, &Info->Scripts);
+  EXPECT_EQ(ref.Events.Count(), 16);
   // Lists read back as copies; 2 to 5 are written only.
   for (const char* id : {"103", "107", "108", "109", "110"}) {
     PKAddress two("A");

@@ -150,6 +150,11 @@ TEST_F(EditElemTest, PropertyIdsCutTheTextSetStylesAndMakeTheWindowAgain) {
     EXPECT_EQ(uint32_t(::GetWindowLongW(field->HWindow, GWL_STYLE)) & c.mask, c.bits) << c.id;
     EXPECT_FALSE(::IsWindowEnabled(field->HWindow)) << "disabled again in the designer";
   }
+  field->SetProp("2", const_cast<char*>("40"));
+  field->SetProp("5", const_cast<char*>("30"));
+  const VRect r = field->GetDocElemRect();
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.bottom, 10 + 30 - 1) << "the field's rectangle follows the base's ids";
   int16_t on = 1;
   field->SetProp("14", &on);
   EXPECT_TRUE(field->Flowing());
@@ -396,12 +401,16 @@ TEST_F(EditElemTest, ScriptMembersActOnTheTextBox) {
   form->Flags |= kFormPU;
   Handler(form->Page(0)->Elem(0), 0x35,
           "SetText(\"alpha\" & Chr(13) & Chr(10) & \"beta gamma\")\r\n"
-          "KeyUp = GetNumLines() * 1000 + Search(0, \"GAMMA\", 0, 1, 0) * 10 + Len(GetLine(1))\r\n"
+          "SetTimer(40000)\r\n"
+          "KeyUp = Len(GetValue()) * 100000 + GetNumLines() * 1000 + Search(0, \"GAMMA\", 0, 1, 0) * 10 + Len(GetLine(1))\r\n"
           "Exit Function");
   TestView* view = MakeView(kViewDocument, form);
   VEditElem* a = EditOf(view->Canvas, "a");
   VRTType key(65.0), repeat(1.0), flags(0.0);
-  EXPECT_EQ(a->PlayEvent(0x35, &key, &repeat, &flags), 2 * 1000 + 12 * 10 + 10) << (Boxes.empty() ? "" : Boxes[0]);
+  EXPECT_EQ(a->PlayEvent(0x35, &key, &repeat, &flags), 17 * 100000 + 2 * 1000 + 12 * 10 + 10)
+      << (Boxes.empty() ? "" : Boxes[0]);
+  EXPECT_EQ(a->TimerFlag, 1) << "the field's timer started by its script";
+  a->StopTimer();
   EXPECT_EQ(Text(a->HWindow), "alpha\r\nbeta gamma");
   VRTType value;
   a->GetVRTType(value);
