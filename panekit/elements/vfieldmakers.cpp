@@ -1,10 +1,11 @@
-// The canvas makes the choice, list, check-box and button fields through these makers,
-// registered while panekit is loaded.
+// The canvas makes the choice, list, check-box, button and signature fields through
+// these makers, registered while panekit is loaded.
 #include "vbuttonelem.h"
 #include "vcheckboxelem.h"
 #include "vcomboboxelem.h"
 #include "vformwindow.h"
 #include "vlistboxelem.h"
+#include "vsignelem.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Registration {
     VFormWindow::SetElemMaker(kElemList, &VListBoxElem::Make);
     VFormWindow::SetElemMaker(kElemCheck, &VCheckBoxElem::Make);
     VFormWindow::SetElemMaker(kElemButton, &VButtonElem::Make);
+    VFormWindow::SetElemMaker(kElemSign, &VSignatureElem::Make);
   }
 } gRegistration;
 

@@ -10,6 +10,7 @@
 #include "vcomboboxelem.h"
 #include "vfields.h"
 #include "vlistboxelem.h"
+#include "vsignelem.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ int CallKindMember(VDocElem* field, const char* member, int argc, VBasic* basic,
     if (Is(member, argc, "SetText", 1)) SetCaption(button->Button()->Caption, *button, Arg(basic, 0));
     else if (Is(member, argc, "PushDown", 0)) button->PushDown();
     else return 0;
+    return 1;
+  }
+  if (auto* sign = dynamic_cast<VSignatureElem*>(field)) {
+    if (!Is(member, argc, "Clear", 0)) return 0;
+    sign->Clear();
     return 1;
   }
   return 0;

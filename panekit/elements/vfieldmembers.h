@@ -1,6 +1,6 @@
 #pragma once
-// The script members of the choice-list, list, check-box and button fields that act on
-// their windows, for panekit's script host.
+// The script members of the choice-list, list, check-box, button and signature fields
+// that act on their windows, for panekit's script host.
 class VBasic;
 class VDocElem;
 class VRTType;
