@@ -1,0 +1,84 @@
+#include "startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "link_test_files.h"
+#include "objmakers.h"
+#include "gridex30.h"
+#include "kev.h"
+#include "listpane.h"
+
+TEST(CmdLine, KeepsAtMost64ArgumentsWithoutCopyingThem) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 70; ++i) texts.push_back("arg" + std::to_string(i));
+  std::vector<char*> table;
+  for (std::string& t : texts) table.push_back(t.data());
+  for (int given : {0, 1, 64, 65, 70}) {
+    CmdLine line(given, table.data());
+    EXPECT_EQ(line.count, std::min(given, 64)) << given;
+    for (int i = 0; i < kMaxArguments; ++i)
+      EXPECT_EQ(line.arguments[i], i < std::min(given, 64) ? table[i] : nullptr) << given << " " << i;
+  }
+}
+
+TEST(DirectoryTable, MakesThe18FoldersAndLeavesWhatIsThere) {
+  const std::string root = "dirtable\\";
+  std::filesystem::remove_all(NativePath(root));
+  std::filesystem::create_directories(NativePath(root + "link"));
+  ASSERT_TRUE(PutBytes(root + "link\\keep.txt", {1}));
+  ASSERT_TRUE(PutBytes(root + "storage", {2}));  // a file where a folder belongs
+  BuildDirectoryTable(root.c_str());
+  for (const char* name : kWorkDirectories) {
+    if (std::string(name) == "storage") continue;
+    EXPECT_TRUE(std::filesystem::is_directory(NativePath(root + name))) << name;
+  }
+  EXPECT_EQ(GetBytes(root + "link\\keep.txt"), FileBytes({1}));
+  EXPECT_EQ(GetBytes(root + "storage"), FileBytes({2}));
+  BuildDirectoryTable(root.c_str());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(NativePath(root)),
+                          std::filesystem::directory_iterator()), 10) << "the top-level names";
+  std::filesystem::remove_all(NativePath(root));
+}
+
+TEST(InstanceLock, OneNamePerFolderWhateverItsCaseOrTrailingSeparator) {
+  EXPECT_EQ(InstanceLockName("C:\\KD\\Work"), InstanceLockName("c:\\kd\\WORK\\"));
+  EXPECT_EQ(InstanceLockName("C:\\KD\\Work"), InstanceLockName("C:/KD/Work"));
+  EXPECT_NE(InstanceLockName("C:\\KD\\Work"), InstanceLockName("C:\\KD\\Work2"));
+  const std::string name = InstanceLockName(std::string(5000, 'x'));
+  EXPECT_LT(name.size(), 64u);
+  EXPECT_EQ(name.find('\\'), std::string::npos);
+}
+
+TEST(ObjectMakers, EachMakesItsClassesAndNothingElse) {
+  struct Case {
+    AObjectMaker maker;
+    int id;
+    bool made;
+  } const cases[] = {
+      {MakeGridObject, kIdAttr, true},           {MakeGridObject, kIdViewCol, true},
+      {MakeGridObject, 1102, false},             {MakeRightPaneObject, 1300, true},
+      {MakeRightPaneObject, 1303, true},         {MakeRightPaneObject, 1304, false},
+      {MakeKevObject, kIdKev, true},             {MakeKevObject, kIdKevTable, true},
+      {MakeKevObject, 4004, false},              {MakeGridObject, 1303, false},
+  };
+  for (const Case& c : cases) {
+    AObjectPack pack;
+    pack.SetPackClassId(c.id);
+    std::unique_ptr<AObject> made(c.maker(&pack));
+    EXPECT_EQ(made != nullptr, c.made) << c.id;
+  }
+  // A right-pane layout keeps the pack's class id after rebuilding.
+  VRightViewInfo view(0, 0);
+  AObjectPack pack;
+  view.ObjectPack(&pack);
+  pack.SetPackClassId(kIdRightViewInfo);
+  pack.ResetRead();
+  std::unique_ptr<AObject> rebuilt(MakeRightPaneObject(&pack));
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(rebuilt->GetClassId(), kIdRightViewInfo);
+  EXPECT_TRUE(rebuilt->IsValid());
+}
