@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -344,6 +345,58 @@ TEST_F(MainWindowTest, ReceivingCountsWhatWasDispatchedAndStopsForLackOfRoom) {
   EXPECT_EQ(viewman->SendMessage(kPKReceived, 0, reinterpret_cast<LPARAM>(delivered)), 1);
   FreeEnvelopeCopy(delivered);
   EXPECT_EQ(order, (std::vector<std::string>{"document letter"})) << "the outbox copy is passed over";
+}
+
+TEST_F(MainWindowTest, PlugInsRunFromTheMenuByFileAndAtTheStart) {
+  Install("ALPHA");
+  Install("BETA");
+  Set("ZVP_BETA_FLAGS", "1");  // called when the work starts
+  Open(KDBuild::Network);
+  Pump();  // the preparation
+  auto has = [](const std::vector<std::string>& calls, const std::string& line) {
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  };
+  std::vector<std::string> calls = Calls();
+  EXPECT_TRUE(has(calls, "BETA entry 202 0 0"));
+  EXPECT_FALSE(has(calls, "ALPHA entry 202 0 0"));
+  // The table runs Z to A: Beta is plug-in 0, Alpha plug-in 1.
+  main->SendMessage(WM_COMMAND, kCmPlugInFirst + 1);
+  EXPECT_TRUE(has(Calls(), "ALPHA entry 201 0 0"));
+  EXPECT_EQ(main->LastPlugIn(), 1);
+  main->SendMessage(WM_COMMAND, kCmRunPrevious);
+  EXPECT_TRUE(has(Calls(), "ALPHA entry 201 0 0"));
+  main->RunPlugInFile("beta.zvp");
+  EXPECT_TRUE(has(Calls(), "BETA entry 201 0 0"));
+  EXPECT_EQ(main->LastPlugIn(), 1) << "a run by file leaves the last plug-in";
+  const size_t before = boxes.size();
+  main->RunPlugInFile("..\\plugins\\BETA.ZVP");
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(boxes.size(), before + 1) << "the module-not-found box";
+}
+
+TEST(ClientMenus, TheRemoteBuildLacksThePrimaryDocumentsItem) {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder(exe);
+  folder.resize(folder.find_last_of(L"\\/") + 1);
+  HMODULE remote = LoadLibraryExW((folder + L"kdmenu_remote.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(remote, nullptr);
+  HMENU remoteMenu = LoadMenuW(remote, MAKEINTRESOURCEW(kMainMenu));
+  HMENU networkMenu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kMainMenu));
+  ASSERT_NE(remoteMenu, nullptr);
+  ASSERT_NE(networkMenu, nullptr);
+  EXPECT_EQ(GetMenuItemCount(remoteMenu), 9);
+  EXPECT_EQ(GetMenuItemCount(networkMenu), 9);
+  std::vector<std::string> network = Items(GetSubMenu(networkMenu, 0));
+  std::vector<std::string> remoteItems = Items(GetSubMenu(remoteMenu, 0));
+  ASSERT_EQ(network.size(), 21u);
+  network.erase(network.begin() + 4, network.begin() + 6);  // 3308 and its separator
+  EXPECT_EQ(remoteItems, network);
+  for (int i = 1; i < 9; ++i)
+    EXPECT_EQ(Items(GetSubMenu(remoteMenu, i)), Items(GetSubMenu(networkMenu, i))) << i;
+  DestroyMenu(remoteMenu);
+  DestroyMenu(networkMenu);
+  FreeLibrary(remote);
 }
 
 TEST(InstanceLock, OneClientPerWorkingFolder) {
