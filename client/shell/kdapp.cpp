@@ -109,6 +109,7 @@ void VTreeApp::InitMainWindow() {
   main->Insert(*bar, TDecoratedFrame::Top);
   main->RebuildControlBar();
   main->SetIcon(this, MAKEINTRESOURCEW(1));
+  SetAccelerators(LoadAccelerators(MAKEINTRESOURCEW(kMainMenu)));
   EnableCtl3d(true);
   LoadMenuBitmaps();
 }

@@ -144,6 +144,8 @@ CViewMan::CViewMan() { ViewMan = this; }
 
 CViewMan::~CViewMan() {
   if (hooks.closeDatabase) hooks.closeDatabase();
+  // The first explorer releases the session lock; without one the session still ends properly.
+  Trouble::Release();
   delete IconMan;
   IconMan = nullptr;
   delete PlugManager;

@@ -41,7 +41,8 @@ enum : unsigned {
 class CViewMan : public TMDIClient {
  public:
   CViewMan();
-  // The document database, the icon manager, the plug-in manager and the incoming list.
+  // The document database, the session lock when no explorer released it, the icon
+  // manager, the plug-in manager and the incoming list.
   ~CViewMan() override;
 
   // (Re)starts the mail library with this window; the result is MailStarted.

@@ -27,6 +27,7 @@
 #include "postkit.h"
 #include "startup.h"
 #include "statbar.h"
+#include "trouble.h"
 #include "vbars.h"
 #include "vbuttongadget.h"
 #include "vglobal.h"
@@ -286,6 +287,7 @@ TEST_F(MainWindowTest, ThePreparationRunsInOrderAndAddsThePlugInItems) {
   delete main;
   main = nullptr;
   EXPECT_EQ(order.back(), "database closed");
+  EXPECT_EQ(TroubleLock, nullptr) << "the session ended properly";
   EXPECT_EQ(PlugManager, nullptr) << "the view manager deletes the plug-in manager";
 }
 
