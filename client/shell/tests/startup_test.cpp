@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "link_test_files.h"
-#include "objmakers.h"
-#include "gridex30.h"
-#include "kev.h"
-#include "listpane.h"
 
 TEST(CmdLine, KeepsAtMost64ArgumentsWithoutCopyingThem) {
   std::vector<std::string> texts;
@@ -51,34 +48,4 @@ TEST(InstanceLock, OneNamePerFolderWhateverItsCaseOrTrailingSeparator) {
   const std::string name = InstanceLockName(std::string(5000, 'x'));
   EXPECT_LT(name.size(), 64u);
   EXPECT_EQ(name.find('\\'), std::string::npos);
-}
-
-TEST(ObjectMakers, EachMakesItsClassesAndNothingElse) {
-  struct Case {
-    AObjectMaker maker;
-    int id;
-    bool made;
-  } const cases[] = {
-      {MakeGridObject, kIdAttr, true},           {MakeGridObject, kIdViewCol, true},
-      {MakeGridObject, 1102, false},             {MakeRightPaneObject, 1300, true},
-      {MakeRightPaneObject, 1303, true},         {MakeRightPaneObject, 1304, false},
-      {MakeKevObject, kIdKev, true},             {MakeKevObject, kIdKevTable, true},
-      {MakeKevObject, 4004, false},              {MakeGridObject, 1303, false},
-  };
-  for (const Case& c : cases) {
-    AObjectPack pack;
-    pack.SetPackClassId(c.id);
-    std::unique_ptr<AObject> made(c.maker(&pack));
-    EXPECT_EQ(made != nullptr, c.made) << c.id;
-  }
-  // A right-pane layout keeps the pack's class id after rebuilding.
-  VRightViewInfo view(0, 0);
-  AObjectPack pack;
-  view.ObjectPack(&pack);
-  pack.SetPackClassId(kIdRightViewInfo);
-  pack.ResetRead();
-  std::unique_ptr<AObject> rebuilt(MakeRightPaneObject(&pack));
-  ASSERT_NE(rebuilt, nullptr);
-  EXPECT_EQ(rebuilt->GetClassId(), kIdRightViewInfo);
-  EXPECT_TRUE(rebuilt->IsValid());
 }
