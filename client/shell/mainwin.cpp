@@ -1,6 +1,7 @@
 #include "mainwin.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -60,7 +61,11 @@ std::vector<int> ControlBarItems(const char* text) {
   std::vector<int> items;
   std::istringstream pieces(text ? text : "");
   std::string piece;
-  while (pieces >> piece) items.push_back(std::atoi(piece.c_str()));
+  while (pieces >> piece) {
+    // Digits up to the first other character; a number past the range has no picture.
+    long long value = std::strtoll(piece.c_str(), nullptr, 10);
+    items.push_back(value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int>(value));
+  }
   return items;
 }
 

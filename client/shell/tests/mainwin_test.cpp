@@ -204,8 +204,8 @@ TEST_F(MainWindowTest, TheRemoteBuildConnectsAndTheDebugMenuComesWithSysDebug) {
 }
 
 TEST_F(MainWindowTest, TheControlBarTakesItsButtonsFromTheIniFile) {
-  Open(KDBuild::Network, "3202 0 9999 3205 x");
-  EXPECT_EQ(Gadgets(), std::make_pair(2, 2)) << "9999 has no picture; x counts as 0";
+  Open(KDBuild::Network, "3202 0 9999 3205 x 99999999999999999999 -3202");
+  EXPECT_EQ(Gadgets(), std::make_pair(2, 2)) << "9999 and the others have no picture; x counts as 0";
   TGadget* first = bar->FirstGadget();
   ASSERT_NE(dynamic_cast<VButtonGadget*>(first), nullptr);
   EXPECT_EQ(first->GetId(), 3202);
