@@ -21,6 +21,8 @@ void LockMenuItem() {
   if (DBMan) DBMan->UpdateLockMenuItem();
 }
 
+int RestoreLogin() { return !DBMan || !DBMan->IsEnciphered() || DBMan->Login(); }
+
 void CloseDatabase() {
   delete DBMan;
   DBMan = nullptr;
@@ -39,6 +41,7 @@ int OwlMain(int argc, char* argv[]) {
   hooks.openDatabase = &OpenDatabase;
   hooks.lockMenuItem = &LockMenuItem;
   hooks.closeDatabase = &CloseDatabase;
+  hooks.restoreLogin = &RestoreLogin;
   SetViewManHooks(hooks);
   int result = RunClient(argc, argv, &MakeClientObject);
   delete DocHost;

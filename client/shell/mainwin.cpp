@@ -169,6 +169,10 @@ void VMainWindow::EvSize(uint sizeType, TSize& size) {
   }
   HMENU system = ::GetSystemMenu(HWindow, FALSE);
   if ((sizeType == SIZE_RESTORED || sizeType == SIZE_MAXIMIZED) && SystemMenuItemAdded) {
+    if (!RestoreLogin()) {
+      ::ShowWindow(HWindow, SW_MINIMIZE);
+      return;
+    }
     SystemMenuItemAdded = 0;
     const int count = ::GetMenuItemCount(system);
     ::DeleteMenu(system, count - 1, MF_BYPOSITION);
@@ -182,6 +186,16 @@ void VMainWindow::EvSize(uint sizeType, TSize& size) {
     settingsBitmap = GetModule()->LoadBitmap(MAKEINTRESOURCEW(kSettingsBitmap));
     ::SetMenuItemBitmaps(system, kCmSettingsDoc, MF_BYCOMMAND, settingsBitmap, nullptr);
   }
+}
+
+bool VMainWindow::RestoreLogin() {
+  const auto& hooks = GetViewManHooks();
+  if (!hooks.restoreLogin || !Options || !Options->ConfirmSWRestore) return true;
+  HWND explorer = client && client->explorer ? client->explorer->GetHandle() : nullptr;
+  if (explorer) ::ShowWindow(explorer, SW_HIDE);
+  const bool accepted = hooks.restoreLogin() != 0;
+  if (explorer) ::ShowWindow(explorer, SW_SHOW);
+  return accepted;
 }
 
 void VMainWindow::EvMenuSelect(uint item, uint flags, HMENU menu) {

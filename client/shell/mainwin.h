@@ -63,6 +63,8 @@ class VMainWindow : public TDecoratedMDIFrame {
 
  private:
   void AddDebugMenu();
+  // The password of a protected database before a minimised window comes back; false when refused.
+  bool RestoreLogin();
   void SwapAboutItem(bool thanks);
 
   CViewMan* client;

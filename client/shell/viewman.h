@@ -17,7 +17,9 @@ class CViewMan;
 // by the program before it runs; unset hooks do nothing. `make` builds the window an MDI
 // child shows for the place (null: the root) in that rectangle; the next three reach its
 // tree window. `openDatabase` opens, restores and logs in to the document database (false
-// ends the preparation), `lockMenuItem` sets the password item, `closeDatabase` deletes it.
+// ends the preparation), `lockMenuItem` sets the password item, `closeDatabase` deletes it,
+// `restoreLogin` asks the password of a protected database when the minimised main window
+// is restored (0 when refused).
 struct ViewManHooks {
   TWindow* (*make)(CViewMan& viewman, void* place, const TRect& rect) = nullptr;
   HWND (*treeWindow)(TWindow* explorer) = nullptr;
@@ -27,6 +29,7 @@ struct ViewManHooks {
   bool (*openDatabase)() = nullptr;
   void (*lockMenuItem)() = nullptr;
   void (*closeDatabase)() = nullptr;
+  int (*restoreLogin)() = nullptr;
 };
 void SetViewManHooks(const ViewManHooks& hooks);
 const ViewManHooks& GetViewManHooks();

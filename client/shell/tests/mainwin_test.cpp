@@ -247,6 +247,25 @@ TEST_F(MainWindowTest, MessageAnswersAndTheMinimisedSystemMenu) {
     EXPECT_FALSE(IsIconic(*main));
     EXPECT_EQ(GetMenuItemCount(system), items);
   }
+  // With ConfirmSWRestore a refused password keeps the window minimised, the item staying.
+  ViewManHooks hooks = TestHooks();
+  hooks.restoreLogin = [] { order.push_back("login refused"); return 0; };
+  SetViewManHooks(hooks);
+  Options->ConfirmSWRestore = 1;
+  main->Show(SW_MINIMIZE);
+  Pump();
+  main->SendMessage(KD_RestoreMain);
+  Pump();
+  EXPECT_TRUE(IsIconic(*main));
+  EXPECT_EQ(GetMenuItemCount(system), items + 2);
+  EXPECT_EQ(order.back(), "login refused");
+  hooks.restoreLogin = [] { return 1; };
+  SetViewManHooks(hooks);
+  main->SendMessage(KD_RestoreMain);
+  Pump();
+  EXPECT_FALSE(IsIconic(*main));
+  EXPECT_EQ(GetMenuItemCount(system), items);
+
   main->SendMessage(WM_COMMAND, kCmRunPrevious);
   ASSERT_EQ(boxes.size(), 2u);
   // Boxes are recorded as "caption:": the mail start failed (no session in the tests),
