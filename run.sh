@@ -13,4 +13,11 @@ kd_write_mail_settings "$KD_BUILD/win/wineprefix"
 
 client=$KD_BUILD/win/bin/KD.exe
 [ -f "$client" ] || kd_fail "the client program is not built yet; nothing to start"
-kd_fail "starting the client is not set up yet"
+# The demo working folder: WIN.INI [Q7Papyrix] PapyrixWorkingFolder names it.
+demo=$KD_BUILD/win/demo
+mkdir -p "$demo"
+ini=$KD_BUILD/win/wineprefix/drive_c/windows/win.ini
+sed -i '/^PapyrixWorkingFolder=/d' "$ini"
+folder="Z:$(printf '%s' "$demo" | sed 's|/|\\\\|g')\\\\"
+sed -i "s/^\[Q7Papyrix\]\r\?$/&\nPapyrixWorkingFolder=$folder\r/" "$ini"
+exec "$KD_ROOT/cmake/wine-run.sh" "$client"

@@ -70,6 +70,8 @@ class BASEKIT_API AFile16 {
   static int GetUniqueFile(char* pattern);
   // Free bytes of the current drive; 0xFFFFFFFF for 4 GiB and more, 0 when unknown.
   static uint32_t DiskFree();
+  // Free bytes of the drive that holds the folder, in 64 bits; false when unknown.
+  static bool DiskFreeBytes(const char* folder, uint64_t& bytes);
 
  private:
   AString* name_;

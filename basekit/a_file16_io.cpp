@@ -171,10 +171,17 @@ int AFile16::GetUniqueFile(char* pattern) {
 }
 
 uint32_t AFile16::DiskFree() {
-  std::uint64_t clusters = 0;
-  std::uint32_t sectors = 0, bytes = 0;
-  if (!P().DiskSpace(clusters, sectors, bytes)) return 0;
-  // In 64 bits, so that 4 GiB and more free does not wrap to a nearly full disk.
-  unsigned __int128 total = static_cast<unsigned __int128>(clusters) * sectors * bytes;
+  uint64_t total = 0;
+  if (!DiskFreeBytes(nullptr, total)) return 0;
   return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+}
+
+bool AFile16::DiskFreeBytes(const char* folder, uint64_t& bytes) {
+  std::uint64_t clusters = 0;
+  std::uint32_t sectors = 0, sectorBytes = 0;
+  if (!P().DiskSpace(clusters, sectors, sectorBytes, folder)) return false;
+  // In 64 bits, so that 4 GiB and more free does not wrap to a nearly full disk.
+  unsigned __int128 total = static_cast<unsigned __int128>(clusters) * sectors * sectorBytes;
+  bytes = total > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(total);
+  return true;
 }

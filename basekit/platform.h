@@ -63,9 +63,10 @@ class BASEKIT_API APlatform {
   virtual bool FolderMake(const char* name);
   // Removes an empty folder only.
   virtual bool FolderRemove(const char* name);
-  // Free space of the current drive as the drive counts it; false when it can't be learned.
+  // Free space of the drive that holds the folder (the current drive when null) as the
+  // drive counts it; false when it can't be learned.
   virtual bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
-                         std::uint32_t& bytesPerSector);
+                         std::uint32_t& bytesPerSector, const char* folder = nullptr);
 
   // --- Clock and time zone
   virtual std::uint32_t TickCount();     // milliseconds since the platform started

@@ -52,6 +52,7 @@ class AFaultPlatform : public APlatform {
   };
   std::optional<Space> diskSpace;
   bool diskSpaceFails = false;
+  std::string diskFolder;  // the folder of the last DiskSpace, empty for the current drive
   std::optional<std::pair<long, bool>> timeZone;
 
   // Monitor texts are recorded (title, text) and, when forwardMonitor is set, also sent.
@@ -122,9 +123,11 @@ class AFaultPlatform : public APlatform {
   bool FolderMake(const char* name) override { return next_->FolderMake(name); }
   bool FolderRemove(const char* name) override { return next_->FolderRemove(name); }
   bool DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
-                 std::uint32_t& bytesPerSector) override {
+                 std::uint32_t& bytesPerSector, const char* folder = nullptr) override {
+    diskFolder = folder ? folder : "";
     if (diskSpaceFails) return false;
-    if (!diskSpace) return next_->DiskSpace(freeClusters, sectorsPerCluster, bytesPerSector);
+    if (!diskSpace)
+      return next_->DiskSpace(freeClusters, sectorsPerCluster, bytesPerSector, folder);
     freeClusters = diskSpace->freeClusters;
     sectorsPerCluster = diskSpace->sectorsPerCluster;
     bytesPerSector = diskSpace->bytesPerSector;

@@ -166,9 +166,9 @@ bool APlatform::FolderRemove(const char* name) {
 }
 
 bool APlatform::DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
-                          std::uint32_t& bytesPerSector) {
+                          std::uint32_t& bytesPerSector, const char* folder) {
   struct statvfs info;
-  if (statvfs(".", &info) != 0) return false;
+  if (statvfs(folder && *folder ? NativeName(folder).c_str() : ".", &info) != 0) return false;
   freeClusters = info.f_bavail;
   sectorsPerCluster = 1;
   bytesPerSector = static_cast<std::uint32_t>(info.f_frsize);

@@ -110,9 +110,12 @@ bool APlatform::FolderRemove(const char* name) {
 }
 
 bool APlatform::DiskSpace(std::uint64_t& freeClusters, std::uint32_t& sectorsPerCluster,
-                          std::uint32_t& bytesPerSector) {
+                          std::uint32_t& bytesPerSector, const char* folder) {
   DWORD sectors = 0, bytes = 0, free = 0, total = 0;
-  if (!GetDiskFreeSpaceW(nullptr, &sectors, &bytes, &free, &total)) return false;
+  wchar_t root[MAX_PATH + 1] = {};
+  if (folder && *folder && !GetVolumePathNameW(win::FileName(folder).c_str(), root, MAX_PATH))
+    return false;
+  if (!GetDiskFreeSpaceW(root[0] ? root : nullptr, &sectors, &bytes, &free, &total)) return false;
   freeClusters = free;
   sectorsPerCluster = sectors;
   bytesPerSector = bytes;

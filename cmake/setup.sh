@@ -137,7 +137,7 @@ kd_write_settings() {  # kd_write_settings [PREFIX]
   local ini=$prefix/drive_c/windows/win.ini
   mkdir -p "$(dirname "$ini")"
   touch "$ini"
-  sed -i '/^PapyrixLibraryKey=/d;/^MailINI=/d' "$ini"
+  sed -i '/^PapyrixLibraryKey=/d;/^MailINI=/d;/^PapyrixWorkingFolder=/d' "$ini"
   if grep -q '^\[Q7Papyrix\]' "$ini"; then
     sed -i "s/^\[Q7Papyrix\]\r\?$/&\nPapyrixLibraryKey=$KD_LIBRARY_KEY\r/" "$ini"
   else

@@ -67,17 +67,26 @@ std::wstring QuotedCommandLine(const std::wstring& program, const std::wstring& 
   return Quoted(program) + L" " + Quoted(argument);
 }
 
-int LaunchHtml(const char* text) {
+int FindHtmlProgram(std::wstring& program) {
   VGlobal* settings = GETGLOBAL();
   std::string folder = settings ? settings->TempPath.Val() : "";
   std::string file = folder + "HTML.HTM";
   std::FILE* probe = shellsys::Open(file.c_str(), "wb");
-  if (!probe) return 0;
+  if (!probe) return -1;
   std::fclose(probe);
-  wchar_t program[MAX_PATH] = {};
-  auto found = reinterpret_cast<INT_PTR>(
-      ::FindExecutableW(win::FileName(file).c_str(), win::FileName(folder).c_str(), program));
-  if (found <= 32) {
+  wchar_t found[MAX_PATH] = {};
+  auto answer = reinterpret_cast<INT_PTR>(
+      ::FindExecutableW(win::FileName(file).c_str(), win::FileName(folder).c_str(), found));
+  if (answer <= 32) return 0;
+  program = found;
+  return 1;
+}
+
+int LaunchHtml(const char* text) {
+  std::wstring program;
+  int found = FindHtmlProgram(program);
+  if (found < 0) return 0;
+  if (found == 0) {
     MarkupMessageBox(MainWindow(), kNoHtmlProgram, kAttention, MB_ICONHAND);
     return 0;
   }
@@ -87,7 +96,7 @@ int LaunchHtml(const char* text) {
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_SHOWNORMAL;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
     MarkupMessageBox(MainWindow(), (kStartFailed + win::Narrow(program)).c_str(), kAttention,
                      MB_ICONHAND);

@@ -12,6 +12,9 @@ class TComboBox;
 // 1 when it was started, else 0 (after a box, except when "HTML.HTM" cannot be made in
 // the temporary folder).
 int LaunchHtml(const char* text);
+// The program the shell associates with HTML files, asked through an empty "HTML.HTM" in
+// the temporary folder (left in place): 1 found, 0 none, -1 when the file cannot be made.
+int FindHtmlProgram(std::wstring& program);
 // The box for a document missing from the database, with centred placement.
 void ShowDocumentDamaged();
 // 1 when the file exists; else 0, after a stop box when `warn` is set.

@@ -53,10 +53,6 @@ constexpr char kQuestion[] =
 
 }  // namespace
 
-void InternalLogicWarning(const char* message, int line, const char* module) {
-  WriteTroubleLog(kTroubleLogName, FaultText(message, line, module).c_str());
-}
-
 void InternalLogicError(const char* message, int line, const char* module) {
   std::string text = FaultText(message, line, module);
   win::ShowMessageBox(nullptr, text, "Error", MB_OK | MB_ICONERROR);

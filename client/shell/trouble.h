@@ -9,8 +9,6 @@
 // The exit code of the client's fatal stops (abnormal termination).
 inline constexpr unsigned kAbnormalExit = 3;
 
-// Appends the fault text to "TROUBLE.LOG" in the current folder; shows nothing.
-void InternalLogicWarning(const char* message, int line, const char* module);
 // Shows the fault text in a box captioned "Error", appends it to "TROUBLE.LOG" and ends
 // the process at once with kAbnormalExit: no clean-up, the session lock stays.
 [[noreturn]] void InternalLogicError(const char* message, int line, const char* module);

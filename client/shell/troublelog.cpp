@@ -26,3 +26,7 @@ bool WriteTroubleLog(const char* path, const char* text) {
   bool written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
   return std::fclose(file) == 0 && written;
 }
+
+void InternalLogicWarning(const char* message, int line, const char* module) {
+  WriteTroubleLog(kTroubleLogName, FaultText(message, line, module).c_str());
+}

@@ -24,3 +24,6 @@ std::string FaultText(const char* message, int line, const char* module);
 // Appends one block with the text (cut to 255 characters, its "\n" written as CR LF) to the file, made when
 // missing; false, writing nothing more, when the file cannot be opened.
 bool WriteTroubleLog(const char* path, const char* text);
+
+// Appends the fault text to "TROUBLE.LOG" in the current folder; shows nothing.
+void InternalLogicWarning(const char* message, int line, const char* module);
