@@ -119,7 +119,7 @@ class Where {
 // The pool: buffers in turn; the last few handed out are never taken, so a step may hold
 // a parent and two siblings at once.
 constexpr int kPoolFloor = 8;
-constexpr int kRecent = 4;
+constexpr int kRecent = 4;  // a power of two
 // The pool grows with the blocks in use up to 32768 buffers (128 MiB), so the trees of a
 // million keys stay in memory.
 constexpr int kPoolBound = 32768;
@@ -203,7 +203,7 @@ bool Sound(const uint8_t* b, bool leaf) {
 
 void Remember(int i) {
   recent[recentAt] = i;
-  recentAt = (recentAt + 1) % kRecent;
+  recentAt = (recentAt + 1) & (kRecent - 1);
 }
 
 int Take() {
@@ -468,22 +468,48 @@ inline const Offsets& Table(const Blk& k) {
   return o;
 }
 
+// The first of `n` ascending values not below `v`, without a branch per step (a halving
+// that branches mispredicts about every other step).
+int FirstNotBelow(const uint32_t* p, int n, uint32_t v) {
+  if (n == 0) return 0;
+  const uint32_t* base = p;
+  while (n > 1) {
+    int half = n / 2;
+    base += (base[half - 1] < v) * half;
+    n -= half;
+  }
+  return static_cast<int>(base - p) + (*base < v);
+}
+
 // The first entry whose key is not below `key`; `equal` says whether that key is the same.
+// Four key bytes decide all but ties; most ties end at the first one (equal keys).
 int LowerBound(const ENTRY& key, const Blk& k, const Offsets& o, bool* equal) {
-  int low = 0, high = o.Count();
+  int n = o.Count();
   *equal = false;
   int side = ComparePrefix(key.Key, key.KeyLength, k, o.skip);
-  if (side) return side < 0 ? 0 : high;
-  uint32_t pre = Prefix(key.Key, key.KeyLength, o.skip);
+  if (side) return side < 0 ? 0 : n;
   const uint32_t* p = o.pre.data();
-  while (low < high) {
+  // Without branches each step of the halving waits for the load before it, so a table
+  // that is not in the cache is fetched at once instead.
+  for (int i = 0; i < n; i += 16) __builtin_prefetch(p + i);
+  for (int i = 0; i < n; i += 32) __builtin_prefetch(o.at.data() + i);
+  uint32_t pre = Prefix(key.Key, key.KeyLength, o.skip);
+  int low = FirstNotBelow(p, n, pre);
+  if (low == n || p[low] != pre) return low;
+  int c = Compare(key, Ent(k, o.at[size_t(low)]));
+  if (c <= 0) {
+    *equal = c == 0;
+    return low;
+  }
+  int high = n;
+  for (++low; low < high;) {
     int mid = (low + high) / 2;
     if (p[mid] < pre || (p[mid] == pre && Compare(key, Ent(k, o.at[size_t(mid)])) > 0))
       low = mid + 1;
     else
       high = mid;
   }
-  *equal = low < o.Count() && p[low] == pre && Compare(key, Ent(k, o.at[size_t(low)])) == 0;
+  *equal = low < n && p[low] == pre && Compare(key, Ent(k, o.at[size_t(low)])) == 0;
   return low;
 }
 
