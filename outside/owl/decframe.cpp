@@ -74,7 +74,8 @@ void TDecoratedFrame::Layout() {
   for (TLocation place : {Top, Bottom, Left, Right})
     for (const TDecoration& d : Decorations) {
       TWindow& w = *d.Window;
-      if (d.Location != place || !w.HWindow || !w.IsWindowVisible()) continue;
+      // A decoration hidden by itself takes no room; a frame not shown yet places them all.
+      if (d.Location != place || !w.HWindow || !(w.GetStyle() & WS_VISIBLE)) continue;
       TSize s = DecorationSize(w);
       TRect b;
       switch (place) {

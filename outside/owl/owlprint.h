@@ -39,8 +39,9 @@ class OWL_API TPrintDC : public TCreatedDC {
 enum { pfGraphics = 0x01, pfText = 0x02, pfBoth = pfGraphics | pfText };
 
 // A document to print: the printer object calls these in the order of their declaration
-// (see TPrinter::Print). The context and the printable size (device pixels) that
-// SetPrintParams gives stay valid only while the printer or the preview page drives it.
+// (see TPrinter::Print). The context that SetPrintParams gives is valid only while the
+// printer or the preview page drives it; after the run GetPrintDC answers null, and the
+// printable size (device pixels) stays.
 class OWL_API TPrintout {
  public:
   TPrintout(const char* title);
@@ -67,6 +68,15 @@ class OWL_API TPrintout {
   bool Banding = false;
   TDC* DC = nullptr;
   TSize PageSize;
+
+ private:
+  friend class TPrinter;
+  friend class TPreviewPage;
+  // A run by one of them: when it ends, however it ends, the context it gave is forgotten.
+  struct TRun {
+    TPrintout& Printout;
+    ~TRun() { Printout.DC = nullptr; }
+  };
 };
 
 // The dialog shown over the parent while a job runs; its Cancel asks the job to stop.

@@ -387,10 +387,14 @@ class OWL_API TScroller {
  public:
   TScroller(TWindow* window, int xUnit, int yUnit, long xRange, long yRange);
   virtual ~TScroller();
-  void SetWindow(TWindow* window) { Window = window; }
+  void SetWindow(TWindow* window) {
+    Window = window;
+    HBarHiddenByRange = VBarHiddenByRange = false;
+  }
   virtual void SetUnits(int xUnit, int yUnit);
   virtual void SetPageSize();  // from the window's client size
-  virtual void SetSBarRange(); // the window's scroll bars
+  // The window's scroll bars; a bar that an empty range hid shows again with a range.
+  virtual void SetSBarRange();
   void SetRange(long xRange, long yRange);
   // Moves the viewport origin for painting in scrolled coordinates.
   virtual void BeginView(TDC& dc, TRect& rect);
@@ -415,6 +419,9 @@ class OWL_API TScroller {
   bool AutoOrg = true;
   bool HasHSCrollBar = false;
   bool HasVScrollBar = false;
+
+ private:
+  bool HBarHiddenByRange = false, VBarHiddenByRange = false;  // see SetSBarRange
 };
 
 // A process-wide cast that works across virtual bases.

@@ -207,6 +207,7 @@ void TPreviewPage::Paint(TDC& dc, bool, TRect&) {
   dc.FillRect(paper, TBrush(TColor::White));
 
   TPrintPreviewDC preview(dc, PrnDC, paper);
+  TPrintout::TRun run{Printout};
   Printout.SetPrintParams(&preview, PrintExtent);
   Printout.BeginPrinting();
   Printout.BeginDocument(PageNum, PageNum, pfBoth);

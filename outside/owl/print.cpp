@@ -162,6 +162,7 @@ TPrintDC* TPrinter::MakeDC() {
 bool TPrinter::Print(TWindow* parent, TPrintout& printout, bool prompt) {
   Error = 0;
   std::unique_ptr<TPrintDC> dc(MakeDC());
+  TPrintout::TRun run{printout};  // ends before the context is deleted
   if (!dc->IsOK()) {
     Error = SP_ERROR;
   } else {

@@ -863,19 +863,26 @@ void TScroller::SetPageSize() {
   YPage = std::max<long>(1, YUnit > 0 ? r.Height() / YUnit : 1);
 }
 
+namespace {
+
+// Sets one bar of the window, if it has that bar. An empty range hides the bar and takes its
+// style bit away: hiddenByRange keeps it the window's bar, to show again with a range.
+void SetBarRange(HWND hwnd, int bar, uint32 styleBit, long range, long pos, bool& has, bool& hiddenByRange) {
+  auto styled = [&] { return (uint32(::GetWindowLongW(hwnd, GWL_STYLE)) & styleBit) != 0; };
+  has = styled() || hiddenByRange;
+  hiddenByRange = false;
+  if (!has) return;
+  ::SetScrollRange(hwnd, bar, 0, int(std::max<long>(0, range)), FALSE);
+  ::SetScrollPos(hwnd, bar, int(pos), TRUE);
+  hiddenByRange = !styled();
+}
+
+}  // namespace
+
 void TScroller::SetSBarRange() {
   if (!Window || !Window->HWindow) return;
-  uint32 style = Window->GetStyle();
-  HasHSCrollBar = (style & WS_HSCROLL) != 0;
-  HasVScrollBar = (style & WS_VSCROLL) != 0;
-  if (HasHSCrollBar) {
-    ::SetScrollRange(Window->HWindow, SB_HORZ, 0, int(std::max<long>(0, XRange)), FALSE);
-    ::SetScrollPos(Window->HWindow, SB_HORZ, int(XPos), TRUE);
-  }
-  if (HasVScrollBar) {
-    ::SetScrollRange(Window->HWindow, SB_VERT, 0, int(std::max<long>(0, YRange)), FALSE);
-    ::SetScrollPos(Window->HWindow, SB_VERT, int(YPos), TRUE);
-  }
+  SetBarRange(Window->HWindow, SB_HORZ, WS_HSCROLL, XRange, XPos, HasHSCrollBar, HBarHiddenByRange);
+  SetBarRange(Window->HWindow, SB_VERT, WS_VSCROLL, YRange, YPos, HasVScrollBar, VBarHiddenByRange);
 }
 
 void TScroller::SetRange(long xRange, long yRange) {

@@ -127,7 +127,6 @@ void TMyPreviewPage::Paint(TDC& dc, bool erase, TRect& rect) {
   data.MinPage = 1;
   data.MaxPage = Frame->SheetsAcross() * Frame->SheetsDown();
   TPreviewPage::Paint(dc, erase, rect);
-  Printout.SetPrintParams(nullptr, PrintExtent);  // the paint's context is gone
 }
 
 void TMyPreviewPage::EvKeyDown(uint key, uint repeatCount, uint flags) {
@@ -194,7 +193,6 @@ void TPreviewMonitor::Paint(TDC& dc, bool erase, TRect& rect) {
   }
   PrintTrace(kTraceBasePaint);
   TPreviewPage::Paint(dc, erase, rect);
-  Printout.SetPrintParams(nullptr, PrintExtent);
   {
     // The grid in the printable page's pixels, as the sheet was drawn.
     TPrintPreviewDC page(dc, PrnDC, GetPaperRect());
@@ -351,10 +349,6 @@ void PreviewWindow::ResetScroller() const {
 
 void PreviewWindow::SetupWindow() {
   TDecoratedFrame::SetupWindow();
-  // Shown now rather than after creation: the frame places only visible decorations, and
-  // the panes are sized by the client that is left.
-  ShowWindow(SW_SHOWNA);
-  Bar->LayoutSession();
   ResetScroller();
   SetSheetRange(1);
   CreatePagePane(1);
@@ -467,8 +461,6 @@ void PreviewWindow::ToggleZoom(const TPoint& point, int sheet) {
     Client->SetChildLayoutMetrics(*PagePane, m);
     Zoom = 1;
     if (Client->Scroller) {
-      // The bars were hidden by the empty range; the scroller sets ranges only on bars shown.
-      ::ShowScrollBar(Client->HWindow, SB_BOTH, TRUE);
       Client->Scroller->SetUnits(kZoomUnit, kZoomUnit);
       Client->Scroller->SetRange(z.rangeX, z.rangeY);
     }

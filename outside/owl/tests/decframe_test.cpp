@@ -98,6 +98,26 @@ TEST_F(TDecFrameTest, DecorationsAndClientShareTheFrameAtEverySize) {
   EXPECT_EQ(InParent(*d.Bar).Height(), frame.GetClientRect().Height() - d.StatusHeight);
 }
 
+TEST_F(TDecFrameTest, DecorationsArePlacedBeforeTheFrameShows) {
+  auto* client = new TWindow(nullptr, "client");
+  TDecoratedFrame frame(nullptr, "hidden", client);
+  frame.Attr.X = frame.Attr.Y = 20;
+  frame.Attr.W = 400;
+  frame.Attr.H = 300;
+  TDecorations d = Decorate(frame);
+  ASSERT_TRUE(frame.Create());
+  ASSERT_FALSE(frame.IsWindowVisible());
+  const TRect c = frame.GetClientRect();
+  const int w = c.Width(), h = c.Height(), t = kBarHeight, sh = d.StatusHeight;
+  EXPECT_EQ(InParent(*d.Bar), TRect(0, 0, w, t));
+  EXPECT_EQ(InParent(*d.Status), TRect(0, h - sh, w, h));
+  EXPECT_EQ(InParent(*client), TRect(0, t, w, h - sh));
+  // A decoration hidden by itself leaves its room to the client.
+  d.Status->ShowWindow(SW_HIDE);
+  frame.Layout();
+  EXPECT_EQ(InParent(*client), TRect(0, t, w, h));
+}
+
 TEST_F(TDecFrameTest, TheMDIFrameLaysOutItsMDIClientTheSameWay) {
   auto* mdiClient = new TMDIClient;
   TDecoratedMDIFrame frame("MDI", 100, *mdiClient);

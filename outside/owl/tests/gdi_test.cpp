@@ -234,6 +234,34 @@ TEST(Scroller, HeldLeftButtonAutoScrolls) {
   EXPECT_NE(::GetCapture(), w.HWindow);
 }
 
+TEST(Scroller, BarsThatAnEmptyRangeHidShowAgainWithARange) {
+  // The window's own bars, both or the vertical one only: the range never adds a bar.
+  for (uint32 bars : {uint32(WS_HSCROLL | WS_VSCROLL), uint32(WS_VSCROLL)}) {
+    SCOPED_TRACE(testing::Message() << "bars " << std::hex << bars);
+    TScrolled w;
+    w.Attr.Style = (w.Attr.Style & ~(WS_HSCROLL | WS_VSCROLL)) | bars;
+    ASSERT_TRUE(w.Create());
+    auto shown = [&] { return w.GetStyle() & (WS_HSCROLL | WS_VSCROLL); };
+    EXPECT_EQ(shown(), bars);
+    w.Scroller->SetRange(0, 0);
+    EXPECT_EQ(shown(), 0u);
+    w.Scroller->SetRange(30, 20);
+    EXPECT_EQ(shown(), bars);
+    int lo, hi;
+    ::GetScrollRange(w.HWindow, SB_VERT, &lo, &hi);
+    EXPECT_EQ(hi, 20);
+    w.Scroller->ScrollTo(5, 7);
+    EXPECT_EQ(::GetScrollPos(w.HWindow, SB_VERT), 7);
+    if (bars & WS_HSCROLL) {
+      EXPECT_EQ(::GetScrollPos(w.HWindow, SB_HORZ), 5);
+    }
+    // A bar that its window hid itself stays hidden.
+    ::ShowScrollBar(w.HWindow, SB_VERT, FALSE);
+    w.Scroller->SetRange(40, 30);
+    EXPECT_EQ(shown(), bars & ~uint32(WS_VSCROLL));
+  }
+}
+
 TEST(DibDC, DrawingReadsBackThroughTheDib) {
   TDib dib(40, 30, 24);
   {

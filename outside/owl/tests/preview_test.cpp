@@ -229,6 +229,9 @@ TEST(PreviewPage, ShowsThePageScaledOnWhitePaper) {
   page->UpdateWindow();
   EXPECT_EQ(printout.Log, (TLog{"params preview", "begin", "doc 1-1", "page 1", "enddoc", "end"}));
   EXPECT_EQ(page->GetPageNumber(), 1);
+  // The paint's context is gone with the paint; the printable size stays.
+  EXPECT_EQ(printout.GetPrintDC(), nullptr);
+  EXPECT_EQ(printout.GetPageSize(), info.Page);
 
   auto check = [&](const char* when) {
     TRect paper = page->GetPaperRect(), client = page->GetClientRect();

@@ -195,6 +195,7 @@ TEST_F(Printing, ThreePagesGoIntoTheFileInOrder) {
          Printer.GetSetup().GetDevMode());
   const TSize page(ic.GetDeviceCaps(HORZRES), ic.GetDeviceCaps(VERTRES));
   EXPECT_EQ(boxes.GetPageSize(), page);
+  EXPECT_EQ(boxes.GetPrintDC(), nullptr);  // the job's context is gone with the job
   for (const TRect& band : boxes.Bands) EXPECT_EQ(band, TRect(TPoint(0, 0), page));
 }
 
@@ -284,6 +285,7 @@ TEST_F(Printing, ThrowingPageAbortsTheJobAndStillEndsPrinting) {
   boxes.ThrowOn = 2;
   EXPECT_THROW(PrintTo("throws.ps", boxes), std::runtime_error);
   EXPECT_EQ(boxes.Log, (TLog{"params", "info", "begin", "doc 1-3 3", "page 1", "page 2", "end"}));
+  EXPECT_EQ(boxes.GetPrintDC(), nullptr);
   EXPECT_TRUE(Parent->IsWindowEnabled());
   // The printer goes on working.
   TBoxes next(1);
@@ -343,6 +345,7 @@ TEST_F(Printing, CancelInThePrintDialogPrintsNothing) {
   EXPECT_EQ(Printer.GetError(), 0);
   EXPECT_FALSE(fs::exists("cancelled.ps"));
   EXPECT_EQ(boxes.Log, (TLog{"params", "info"}));
+  EXPECT_EQ(boxes.GetPrintDC(), nullptr);
 }
 
 TEST_F(Printing, PageRangeOfThePrintDialogIsPrinted) {
