@@ -99,13 +99,16 @@ kd_start_printer() {
   /usr/sbin/cupsd -f -c "$d/cupsd.conf" -s "$d/cups-files.conf" </dev/null >"$d/log/stdout" 2>&1 &
   KD_CUPS_PID=$!
   export CUPS_SERVER=$d/cups.sock
+  # A loaded machine can take many seconds to bring the server up: wait up to 60 s.
   local i
-  for i in $(seq 50); do
-    lpstat -r >/dev/null 2>&1 && break
+  for i in $(seq 300); do
+    lpstat -r >/dev/null 2>&1 && lpadmin -p KDPrinter -E -v file:///dev/null -m raw >/dev/null 2>&1 &&
+      return 0
+    kill -0 "$KD_CUPS_PID" 2>/dev/null || break
     sleep 0.2
   done
-  lpadmin -p KDPrinter -E -v file:///dev/null -m raw >/dev/null 2>&1 ||
-    kd_fail "the print queue could not be made (log: $d/log)"
+  cat "$d"/log/* >&2 2>/dev/null
+  kd_fail "the print queue could not be made (log: $d/log)"
 }
 
 kd_stop_printer() {

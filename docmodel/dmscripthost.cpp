@@ -7,53 +7,36 @@
 
 namespace {
 
-bool Is(const char* member, int argc, const char* name, int count) {
-  if (!member || argc != count) return false;
-  AString a(member), b(name);
-  a.Upper();
-  b.Upper();
-  return a == b;
-}
-
-// The member's arguments; an argument the interpreter does not hold reads as 0.
-VRTType& Arg(VBasic* basic, int i) {
-  static VRTType none;
-  VRTType* arg = basic ? basic->GetArg(i) : nullptr;
-  if (arg) return *arg;
-  none.SetNumber(0);
-  return none;
-}
-
 int AddressMember(VDocElemInfo* info, const char* member, int argc, VBasic* basic, VRTType& result) {
-  if (Is(member, argc, "SetAddress", 1))
-    info->SetAddress(Arg(basic, 0));
-  else if (Is(member, argc, "GetAddress", 0))
+  if (IsMember(member, argc, "SetAddress", 1))
+    info->SetAddress(MemberArg(basic, 0));
+  else if (IsMember(member, argc, "GetAddress", 0))
     info->GetAddress(result);
-  else if (Is(member, argc, "AddAddressToCopy", 1))
-    info->AddAddressToCopy(Arg(basic, 0));
-  else if (Is(member, argc, "AddAddressToReceiptor", 1))
-    info->AddAddressToReceiptor(Arg(basic, 0));
-  else if (Is(member, argc, "AddAddressToWriteAccess", 1))
-    info->AddAddressToWriteAccess(Arg(basic, 0));
-  else if (Is(member, argc, "AddAddressToVisibleAccess", 1))
-    info->AddAddressToVisibleAccess(Arg(basic, 0));
+  else if (IsMember(member, argc, "AddAddressToCopy", 1))
+    info->AddAddressToCopy(MemberArg(basic, 0));
+  else if (IsMember(member, argc, "AddAddressToReceiptor", 1))
+    info->AddAddressToReceiptor(MemberArg(basic, 0));
+  else if (IsMember(member, argc, "AddAddressToWriteAccess", 1))
+    info->AddAddressToWriteAccess(MemberArg(basic, 0));
+  else if (IsMember(member, argc, "AddAddressToVisibleAccess", 1))
+    info->AddAddressToVisibleAccess(MemberArg(basic, 0));
   else
     return 0;
   return 1;
 }
 
 int KindMember(VDocElemInfo* info, const char* member, int argc, VBasic* basic, VRTType& result) {
-  if (Is(member, argc, "AddString", 1)) {
-    if (auto* combo = dynamic_cast<VComboBoxInfo*>(info)) return combo->MyAddString(Arg(basic, 0)), 1;
-    if (auto* list = dynamic_cast<VListBoxInfo*>(info)) return list->MyAddString(Arg(basic, 0)), 1;
+  if (IsMember(member, argc, "AddString", 1)) {
+    if (auto* combo = dynamic_cast<VComboBoxInfo*>(info)) return combo->MyAddString(MemberArg(basic, 0)), 1;
+    if (auto* list = dynamic_cast<VListBoxInfo*>(info)) return list->MyAddString(MemberArg(basic, 0)), 1;
     return 0;
   }
   auto* table = dynamic_cast<VTableInfo*>(info);
   if (!table) return 0;
-  if (Is(member, argc, "SetCell", 3))
-    table->SetCell(Arg(basic, 0), Arg(basic, 1), Arg(basic, 2));
-  else if (Is(member, argc, "GetCell", 2))
-    table->GetCell(Arg(basic, 0), Arg(basic, 1), result);
+  if (IsMember(member, argc, "SetCell", 3))
+    table->SetCell(MemberArg(basic, 0), MemberArg(basic, 1), MemberArg(basic, 2));
+  else if (IsMember(member, argc, "GetCell", 2))
+    table->GetCell(MemberArg(basic, 0), MemberArg(basic, 1), result);
   else
     return 0;
   return 1;
@@ -71,16 +54,16 @@ class VDataScriptHost : public VScriptHost {
   int CallFormMember(VFormInfo* form, VFormWindow*, const char* member, int argc, VBasic* basic,
                      VRTType& result) override {
     if (!form) return 0;
-    if (Is(member, argc, "AddElem", 1)) {
-      form->AddElem(Arg(basic, 0).GetString(), result, form->CurrentPage);
-    } else if (Is(member, argc, "AddElem", 2)) {
-      VRTType& page = Arg(basic, 1);
-      if (page.IsNumber()) form->AddElem(Arg(basic, 0).GetString(), result, page.num);
-    } else if (Is(member, argc, "SetAddress", 2)) {
-      form->SetAddress(Arg(basic, 0).GetString(), Arg(basic, 1).GetString());
-    } else if (Is(member, argc, "NumPages", 0)) {
+    if (IsMember(member, argc, "AddElem", 1)) {
+      form->AddElem(MemberArg(basic, 0).GetString(), result, form->CurrentPage);
+    } else if (IsMember(member, argc, "AddElem", 2)) {
+      VRTType& page = MemberArg(basic, 1);
+      if (page.IsNumber()) form->AddElem(MemberArg(basic, 0).GetString(), result, page.num);
+    } else if (IsMember(member, argc, "SetAddress", 2)) {
+      form->SetAddress(MemberArg(basic, 0).GetString(), MemberArg(basic, 1).GetString());
+    } else if (IsMember(member, argc, "NumPages", 0)) {
       form->NumPages(result);
-    } else if (Is(member, argc, "NumElem", 0)) {
+    } else if (IsMember(member, argc, "NumElem", 0)) {
       form->NumElem(result);
     } else {
       return 0;

@@ -39,6 +39,18 @@ bool SameName(const char* a, const char* b) {
 
 }  // namespace sk
 
+bool IsMember(const char* member, int argc, const char* name, int count) {
+  return argc == count && sk::SameName(member, name);
+}
+
+VRTType& MemberArg(VBasic* basic, int i) {
+  static VRTType none;
+  VRTType* arg = basic ? basic->GetArg(i) : nullptr;
+  if (arg) return *arg;
+  none.SetNumber(0);
+  return none;
+}
+
 void SetScriptDataHost(VScriptHost* host) { sk::g_data = host; }
 void SetScriptWindowHost(VScriptHost* host) { sk::g_window = host; }
 

@@ -107,6 +107,11 @@ class SCRIPTKIT_API VScriptHost {
   virtual const char* FormName(VFormInfo* form);
 };
 
+// For hosts: whether a call is the member name (case not regarded) with count arguments,
+// and a call's argument i, which reads as 0 when the interpreter does not hold it.
+SCRIPTKIT_API bool IsMember(const char* member, int argc, const char* name, int count);
+SCRIPTKIT_API VRTType& MemberArg(VBasic* basic, int i);
+
 SCRIPTKIT_API void SetScriptDataHost(VScriptHost* host);    // the data model, at load
 SCRIPTKIT_API void SetScriptWindowHost(VScriptHost* host);  // the window library, at load
 

@@ -13,20 +13,6 @@
 
 namespace {
 
-bool Is(const char* member, int argc, const char* name, int count) {
-  if (argc != count || !member) return false;
-  AString a(member), b(name);
-  a.Upper();
-  b.Upper();
-  return a == b;
-}
-
-VRTType& Arg(VBasic* basic, int i) {
-  static VRTType none;
-  VRTType* value = basic ? basic->GetArg(i) : nullptr;
-  return value ? *value : none;
-}
-
 // A script's number as a 16-bit page size; 0 when it is none.
 int16_t Size16(const VRTType& value) {
   if (!value.IsNumber() || !std::isfinite(value.num)) return 0;
@@ -52,23 +38,23 @@ class CanvasHost : public VScriptHost {
   int CallFormMember(VFormInfo* form, VFormWindow* canvas, const char* member, int argc,
                      VBasic* basic, VRTType& result) override {
     if (!canvas || !form) return 0;
-    if (Is(member, argc, "SetTimer", 1)) {
-      canvas->MySetTimer(Arg(basic, 0));
-    } else if (Is(member, argc, "KillTimer", 0)) {
+    if (IsMember(member, argc, "SetTimer", 1)) {
+      canvas->MySetTimer(MemberArg(basic, 0));
+    } else if (IsMember(member, argc, "KillTimer", 0)) {
       VRTType zero(0.0);
       canvas->MySetTimer(zero);
-    } else if (Is(member, argc, "GetCurrentPage", 0)) {
+    } else if (IsMember(member, argc, "GetCurrentPage", 0)) {
       result.SetNumber(form->CurrentPage);
-    } else if (Is(member, argc, "GetHWND", 0)) {
+    } else if (IsMember(member, argc, "GetHWND", 0)) {
       result.SetNumber(double(reinterpret_cast<uintptr_t>(canvas->GetHandle())));
-    } else if (Is(member, argc, "GetClientHDC", 0)) {
+    } else if (IsMember(member, argc, "GetClientHDC", 0)) {
       result.SetNumber(ClientDCNumber(canvas->GetHandle()));
-    } else if (Is(member, argc, "GetPageWidth", 1) || Is(member, argc, "GetPageHeight", 1)) {
-      VFormPage* page = PageOf(form, Arg(basic, 0));
-      const bool width = Is(member, argc, "GetPageWidth", 1);
+    } else if (IsMember(member, argc, "GetPageWidth", 1) || IsMember(member, argc, "GetPageHeight", 1)) {
+      VFormPage* page = PageOf(form, MemberArg(basic, 0));
+      const bool width = IsMember(member, argc, "GetPageWidth", 1);
       result.SetNumber(page ? (width ? page->Size.x : page->Size.y) : 0);
-    } else if (Is(member, argc, "SetPageWidth", 2) || Is(member, argc, "SetPageHeight", 2)) {
-      SetPageSize(form, canvas, Is(member, argc, "SetPageWidth", 2), basic);
+    } else if (IsMember(member, argc, "SetPageWidth", 2) || IsMember(member, argc, "SetPageHeight", 2)) {
+      SetPageSize(form, canvas, IsMember(member, argc, "SetPageWidth", 2), basic);
     } else {
       return 0;
     }
@@ -81,18 +67,18 @@ class CanvasHost : public VScriptHost {
                       VRTType& result) override {
     TWindow* w = field ? field->GetWindowPtr() : nullptr;
     if (!w) return 0;
-    if (Is(member, argc, "SetValue", 1)) {
-      field->SetVRTType(Arg(basic, 0));
-    } else if (Is(member, argc, "GetValue", 0)) {
+    if (IsMember(member, argc, "SetValue", 1)) {
+      field->SetVRTType(MemberArg(basic, 0));
+    } else if (IsMember(member, argc, "GetValue", 0)) {
       field->GetVRTType(result);
-    } else if (Is(member, argc, "SetTimer", 1)) {
-      field->MySetTimer(Arg(basic, 0));
-    } else if (Is(member, argc, "KillTimer", 0)) {
+    } else if (IsMember(member, argc, "SetTimer", 1)) {
+      field->MySetTimer(MemberArg(basic, 0));
+    } else if (IsMember(member, argc, "KillTimer", 0)) {
       VRTType zero(0.0);
       field->MySetTimer(zero);
-    } else if (Is(member, argc, "GetHWND", 0)) {
+    } else if (IsMember(member, argc, "GetHWND", 0)) {
       result.SetNumber(double(reinterpret_cast<uintptr_t>(w->GetHandle())));
-    } else if (Is(member, argc, "GetClientHDC", 0)) {
+    } else if (IsMember(member, argc, "GetClientHDC", 0)) {
       result.SetNumber(ClientDCNumber(w->GetHandle()));
     } else if (auto* edit = dynamic_cast<VEditElem*>(field)) {
       return edit->CallEditMember(member, argc, basic, result);
@@ -146,9 +132,9 @@ class CanvasHost : public VScriptHost {
     return nullptr;
   }
   static void SetPageSize(VFormInfo* form, VFormWindow* canvas, bool width, VBasic* basic) {
-    VFormPage* page = PageOf(form, Arg(basic, 0));
+    VFormPage* page = PageOf(form, MemberArg(basic, 0));
     if (!page) return;
-    (width ? page->Size.x : page->Size.y) = Size16(Arg(basic, 1));
+    (width ? page->Size.x : page->Size.y) = Size16(MemberArg(basic, 1));
     if (page == form->Current() && canvas->GetHandle()) canvas->Resize();
   }
 };

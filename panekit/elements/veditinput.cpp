@@ -54,26 +54,10 @@ long long ClipboardLineFeeds(HWND owner) {
   return count;
 }
 
-VRTType& Arg(VBasic* basic, int i) {
-  static VRTType none;
-  VRTType* value = basic ? basic->GetArg(i) : nullptr;
-  if (value) return *value;
-  none.SetNumber(0);
-  return none;
-}
-
 // A script's number as a text position or line; negative and not-a-number read 0.
 uint Count(const VRTType& value) {
   if (!value.IsNumber() || !(value.num > 0)) return 0;
   return uint(std::min(value.num, double(INT_MAX)));
-}
-
-bool Is(const char* member, int argc, const char* name, int count) {
-  if (!member || argc != count) return false;
-  AString a(member), b(name);
-  a.Upper();
-  b.Upper();
-  return a == b;
 }
 
 }  // namespace
@@ -255,24 +239,24 @@ void VEditElem::EnterText() {
 
 int VEditElem::CallEditMember(const char* m, int argc, VBasic* basic, VRTType& result) {
   if (!HWindow) return 0;
-  if (Is(m, argc, "Clear", 0)) Clear();
-  else if (Is(m, argc, "DeleteLine", 1)) result.SetNumber(DeleteLine(int(Count(Arg(basic, 0)))) ? 1 : 0);
-  else if (Is(m, argc, "SetSelection", 2)) SetSelection(Count(Arg(basic, 0)), Count(Arg(basic, 1)));
-  else if (Is(m, argc, "Cut", 0)) Cut();
-  else if (Is(m, argc, "Copy", 0)) Copy();
-  else if (Is(m, argc, "Paste", 0)) Paste();
-  else if (Is(m, argc, "Undo", 0)) Undo();
-  else if (Is(m, argc, "GetLine", 1)) result.SetString(GetLine(int(Count(Arg(basic, 0)))).c_str());
-  else if (Is(m, argc, "Insert", 1)) Insert(Arg(basic, 0).GetString());
-  else if (Is(m, argc, "GetNumLines", 0)) result.SetNumber(GetNumLines());
-  else if (Is(m, argc, "SetText", 1)) SetText(Arg(basic, 0).GetString());
-  else if (Is(m, argc, "Search", 1)) {
+  if (IsMember(m, argc, "Clear", 0)) Clear();
+  else if (IsMember(m, argc, "DeleteLine", 1)) result.SetNumber(DeleteLine(int(Count(MemberArg(basic, 0)))) ? 1 : 0);
+  else if (IsMember(m, argc, "SetSelection", 2)) SetSelection(Count(MemberArg(basic, 0)), Count(MemberArg(basic, 1)));
+  else if (IsMember(m, argc, "Cut", 0)) Cut();
+  else if (IsMember(m, argc, "Copy", 0)) Copy();
+  else if (IsMember(m, argc, "Paste", 0)) Paste();
+  else if (IsMember(m, argc, "Undo", 0)) Undo();
+  else if (IsMember(m, argc, "GetLine", 1)) result.SetString(GetLine(int(Count(MemberArg(basic, 0)))).c_str());
+  else if (IsMember(m, argc, "Insert", 1)) Insert(MemberArg(basic, 0).GetString());
+  else if (IsMember(m, argc, "GetNumLines", 0)) result.SetNumber(GetNumLines());
+  else if (IsMember(m, argc, "SetText", 1)) SetText(MemberArg(basic, 0).GetString());
+  else if (IsMember(m, argc, "Search", 1)) {
     uint start = 0, end = 0;
     GetSelection(start, end);
-    result.SetNumber(Search(end, Arg(basic, 0).GetString()));
-  } else if (Is(m, argc, "Search", 5)) {
-    auto flag = [&](int i) { return Arg(basic, i).IsNumber() && Arg(basic, i).num != 0; };
-    result.SetNumber(Search(Count(Arg(basic, 0)), Arg(basic, 1).GetString(), flag(2), flag(3), flag(4)));
+    result.SetNumber(Search(end, MemberArg(basic, 0).GetString()));
+  } else if (IsMember(m, argc, "Search", 5)) {
+    auto flag = [&](int i) { return MemberArg(basic, i).IsNumber() && MemberArg(basic, i).num != 0; };
+    result.SetNumber(Search(Count(MemberArg(basic, 0)), MemberArg(basic, 1).GetString(), flag(2), flag(3), flag(4)));
   } else {
     return 0;
   }

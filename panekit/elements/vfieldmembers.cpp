@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "scriptkit.h"
 #include "vbuttonelem.h"
 #include "vcheckboxelem.h"
 #include "vcomboboxelem.h"
@@ -13,20 +14,6 @@
 #include "vsignelem.h"
 
 namespace {
-
-bool Is(const char* member, int argc, const char* name, int count) {
-  if (argc != count || !member) return false;
-  AString a(member), b(name);
-  a.Upper();
-  b.Upper();
-  return a == b;
-}
-
-VRTType& Arg(VBasic* basic, int i) {
-  static VRTType none;
-  VRTType* value = basic ? basic->GetArg(i) : nullptr;
-  return value ? *value : none;
-}
 
 // A script's number as an item index; -1 for anything else.
 int Index(const VRTType& value) {
@@ -38,23 +25,23 @@ template <class Field>
 int CallItemMember(Field& f, ATVector<AString>& items, const char* member, int argc, VBasic* basic,
                    VRTType& result) {
   const int count = f.HWindow ? f.GetCount() : 0;
-  if (Is(member, argc, "AddString", 1)) {
-    f.MyAddString(Arg(basic, 0));
-  } else if (Is(member, argc, "GetString", 1)) {
-    const int i = Index(Arg(basic, 0));
+  if (IsMember(member, argc, "AddString", 1)) {
+    f.MyAddString(MemberArg(basic, 0));
+  } else if (IsMember(member, argc, "GetString", 1)) {
+    const int i = Index(MemberArg(basic, 0));
     result.SetString(i >= 0 && i < count ? f.GetString(i).c_str() : "");
-  } else if (Is(member, argc, "GetSelIndex", 0)) {
+  } else if (IsMember(member, argc, "GetSelIndex", 0)) {
     result.SetNumber(f.HWindow ? f.GetSelIndex() : -1);
-  } else if (Is(member, argc, "GetCount", 0)) {
+  } else if (IsMember(member, argc, "GetCount", 0)) {
     result.SetNumber(count);
-  } else if (Is(member, argc, "DeleteString", 1)) {
-    const int i = Index(Arg(basic, 0));
+  } else if (IsMember(member, argc, "DeleteString", 1)) {
+    const int i = Index(MemberArg(basic, 0));
     if (i < 0 || i >= count) return 1;
     f.DeleteString(i);
     if (i < items.Count()) items.Remove(short(i));
     f.UpdateInfo();
-  } else if (Is(member, argc, "SwapString", 2)) {
-    const int a = Index(Arg(basic, 0)), b = Index(Arg(basic, 1));
+  } else if (IsMember(member, argc, "SwapString", 2)) {
+    const int a = Index(MemberArg(basic, 0)), b = Index(MemberArg(basic, 1));
     if (a < 0 || b < 0 || a >= count || b >= count || a == b) return 1;
     const std::string first = f.GetString(a), second = f.GetString(b);
     const int selected = f.GetSelIndex();
@@ -88,19 +75,19 @@ int CallKindMember(VDocElem* field, const char* member, int argc, VBasic* basic,
   if (auto* list = dynamic_cast<VListBoxElem*>(field))
     return CallItemMember(*list, list->List()->Items, member, argc, basic, result);
   if (auto* box = dynamic_cast<VCheckBoxElem*>(field)) {
-    if (Is(member, argc, "SetText", 1)) SetCaption(box->Box()->Caption, *box, Arg(basic, 0));
-    else if (Is(member, argc, "SetCheck", 1)) box->SetVRTType(Arg(basic, 0));
+    if (IsMember(member, argc, "SetText", 1)) SetCaption(box->Box()->Caption, *box, MemberArg(basic, 0));
+    else if (IsMember(member, argc, "SetCheck", 1)) box->SetVRTType(MemberArg(basic, 0));
     else return 0;
     return 1;
   }
   if (auto* button = dynamic_cast<VButtonElem*>(field)) {
-    if (Is(member, argc, "SetText", 1)) SetCaption(button->Button()->Caption, *button, Arg(basic, 0));
-    else if (Is(member, argc, "PushDown", 0)) button->PushDown();
+    if (IsMember(member, argc, "SetText", 1)) SetCaption(button->Button()->Caption, *button, MemberArg(basic, 0));
+    else if (IsMember(member, argc, "PushDown", 0)) button->PushDown();
     else return 0;
     return 1;
   }
   if (auto* sign = dynamic_cast<VSignatureElem*>(field)) {
-    if (!Is(member, argc, "Clear", 0)) return 0;
+    if (!IsMember(member, argc, "Clear", 0)) return 0;
     sign->Clear();
     return 1;
   }
