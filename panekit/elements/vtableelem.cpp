@@ -369,6 +369,27 @@ void VTableElem::FillVESRef(VESRef* ref) {
 
 VBaseContext* VTableElem::CreateContext() { return new VElemContext(Info, this); }
 
+// ---- Script members ----
+
+void VTableElem::SetCell(VRTType& row, VRTType& col, VRTType& text) {
+  Table()->SetCell(row, col, text);
+  if (!AutoUpdate || !HWindow || !row.IsNumber() || !col.IsNumber()) return;
+  const double r = row.num - TopRow + 1, c = col.num - LeftCol + 1;
+  if (r < 1 || c < 1 || r > ScreenRows + 1 || c > ScreenCols) return;
+  TClientDC dc(HWindow);
+  const bool current = uint(r) == CurRow && int(c) == CurCol;
+  PaintData(dc, uint(r), int(c), current ? 1 : 0, 1);
+}
+
+void VTableElem::GetCell(VRTType& row, VRTType& col, VRTType& result) { Table()->GetCell(row, col, result); }
+
+void VTableElem::SortRows(VRTType& col, VRTType& order) {
+  if (!col.IsNumber() || !order.IsNumber() || !(col.num >= 1 && col.num <= 0xFFFF)) return;
+  Table()->SortByCol(int(col.num), order.num > 0 ? 1 : -1);
+  ValIsChanged();
+  if (HWindow) Invalidate(true);
+}
+
 // ---- Commands ----
 
 void VTableElem::CopyCell() {

@@ -59,6 +59,15 @@ class PANEKIT_API VTableElem : public VDocElem, public VGridex {
   void CopyCell();
   int SelectionStyle() const { return CellStyle; }
 
+  // ---- Script members ----
+  // The info stores the cell; with auto-update on a shown cell is painted again.
+  void SetCell(VRTType& row, VRTType& col, VRTType& text);
+  void GetCell(VRTType& row, VRTType& col, VRTType& result);
+  void GetCurrentRow(VRTType& out) { out.SetNumber(AbsRow()); }
+  void GetCurrentCol(VRTType& out) { out.SetNumber(AbsCol()); }
+  // Rows ordered by a column's texts, ascending for an order above 0; shown again.
+  void SortRows(VRTType& col, VRTType& order);
+
   void CmChangeColName();
   void CmTblSort();
   void CmCopyToClipboard() { CopyToClipboard(); }

@@ -381,3 +381,19 @@ TEST_F(TableFieldTest, ColourAndFaceProperties) {
   EXPECT_EQ(Info(f)->HeaderLogFont.lfHeight, -30);
   EXPECT_EQ(f->SetProp("999", nullptr), 0);
 }
+
+TEST_F(TableFieldTest, ScriptsSetReadAndSortCellsAndReadTheCursor) {
+  VTableElem* f = Make(kViewDocument, 400, 200);
+  ASSERT_NE(f, nullptr);
+  Click(CellPoint(f, 2, 4));
+  const std::string result = Proc(0x35);
+  Handler(f->Info, 0x35,
+          "SetCell(2, 3, \"x\")\r\nSetCell(5, 3, \"a\")\r\nSortByCol(3, 1)\r\n"
+          "SetCell(9, 9, GetCell(1, 3))\r\n" + result + " = CurrentRow() * 100 + CurrentCol()");
+  VRTType key(65.0), repeat(1.0), flags(0.0);
+  EXPECT_EQ(f->PlayEvent(0x35, &key, &repeat, &flags), 204);
+  EXPECT_EQ(Cell(f, 1, 3), "a");
+  EXPECT_EQ(Cell(f, 2, 3), "x");
+  EXPECT_EQ(Cell(f, 9, 9), "a");
+  EXPECT_EQ(View->Canvas->Modified, 1);
+}
