@@ -207,6 +207,7 @@ void VTableElem::SetupWindow() {
   pk::ApplyFlags(*this, *this);
   SetRowHeight(Table()->RowHeight);
   HeaderHeight = Table()->HeaderHeight;
+  CalcScreenRows();
 }
 
 bool VTableElem::CanClose() {
@@ -225,6 +226,8 @@ void VTableElem::FitRows() {
   if (!Fixed() || rows < 1) return;
   Table()->RowHeight = int16_t(std::max(1, (Info->Attr.H - HeaderHeight) / rows));
   SetRowHeight(Table()->RowHeight);
+  CalcScreenRows();
+  if (HWindow) Invalidate(true);
 }
 
 void VTableElem::SetNewSize(const VRect& r) {
