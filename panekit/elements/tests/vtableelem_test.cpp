@@ -14,10 +14,12 @@ struct Peek : VTableElem {
   using VGridex::ColCount;
   using VGridex::Col;
   using VGridex::HeaderHeight;
+  using VGridex::ScreenRows;
 };
 int Cols(VTableElem* f) { return (f->*(&Peek::ColCount))(); }
 VViewCol& GridCol(VTableElem* f, int i) { return (f->*(&Peek::Col))(i); }
 int Header(VTableElem* f) { return f->*(&Peek::HeaderHeight); }
+uint ShownRows(VTableElem* f) { return f->*(&Peek::ScreenRows); }
 
 std::string Cell(VTableElem* f, unsigned row, unsigned col) {
   char text[kGridBufferBytes];
@@ -251,6 +253,7 @@ TEST_F(TableFieldTest, AFixedTableSharesItsHeightAmongItsRows) {
   EXPECT_EQ(f->SetProp("5", const_cast<char*>("100")), 1);
   EXPECT_EQ(f->GetRowHeight(), 10);
   EXPECT_EQ(Info(f)->RowHeight, 10);
+  EXPECT_EQ(int(ShownRows(f)), (f->GetClientRect().Height() - 20) / 10);  // counted with the new height
   const int16_t plain = [&] {
     delete View;
     View = nullptr;
