@@ -1,7 +1,7 @@
 // A full repaint of an 800 x 1100 designer page by the form canvas (grid dots, 100 frames,
 // 100 lines, 100 windowless single-line edit fields with texts and marks) into a 32-bit
 // memory context, beside the same GDI calls issued directly from prepared arrays; then
-// the edit field's figures (panekit_fields.cpp).
+// the edit field's figures (panekit_fields.cpp) and the table field's (panekit_table.cpp).
 #include <windows.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "owl.h"
 #include "panekit_fields.h"
+#include "panekit_table.h"
 #include "platform_capture.h"
 #include "wintext.h"
 #include "vbaseformview.h"
@@ -201,7 +202,8 @@ int main() {
   ::DeleteDC(dc);
   bench.Ratio("repaint 800 x 1100/canvas", "repaint 800 x 1100/direct GDI", 1.5);
   const bool fields = RunFieldFigures(bench);
+  const bool table = RunTableFigure(bench);
   DELETEGLOBAL();
   if (!same) std::printf("the two sides drew different pages\n");
-  return bench.AllMet() && same && fields ? 0 : 1;
+  return bench.AllMet() && same && fields && table ? 0 : 1;
 }

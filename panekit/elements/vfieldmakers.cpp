@@ -1,4 +1,4 @@
-// The canvas makes the choice, list, check-box, button and signature fields through
+// The canvas makes the choice, list, check-box, button, table and signature fields through
 // these makers, registered while panekit is loaded.
 #include "vbuttonelem.h"
 #include "vcheckboxelem.h"
@@ -6,6 +6,7 @@
 #include "vformwindow.h"
 #include "vlistboxelem.h"
 #include "vsignelem.h"
+#include "vtableelem.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Registration {
     VFormWindow::SetElemMaker(kElemList, &VListBoxElem::Make);
     VFormWindow::SetElemMaker(kElemCheck, &VCheckBoxElem::Make);
     VFormWindow::SetElemMaker(kElemButton, &VButtonElem::Make);
+    VFormWindow::SetElemMaker(kElemTable, &VTableElem::Make);
     VFormWindow::SetElemMaker(kElemSign, &VSignatureElem::Make);
   }
 } gRegistration;

@@ -12,6 +12,7 @@
 #include "vfields.h"
 #include "vlistboxelem.h"
 #include "vsignelem.h"
+#include "vtableelem.h"
 
 namespace {
 
@@ -83,6 +84,15 @@ int CallKindMember(VDocElem* field, const char* member, int argc, VBasic* basic,
   if (auto* button = dynamic_cast<VButtonElem*>(field)) {
     if (IsMember(member, argc, "SetText", 1)) SetCaption(button->Button()->Caption, *button, MemberArg(basic, 0));
     else if (IsMember(member, argc, "PushDown", 0)) button->PushDown();
+    else return 0;
+    return 1;
+  }
+  if (auto* table = dynamic_cast<VTableElem*>(field)) {
+    if (Is(member, argc, "SetCell", 3)) table->SetCell(Arg(basic, 0), Arg(basic, 1), Arg(basic, 2));
+    else if (Is(member, argc, "GetCell", 2)) table->GetCell(Arg(basic, 0), Arg(basic, 1), result);
+    else if (Is(member, argc, "CurrentRow", 0)) table->GetCurrentRow(result);
+    else if (Is(member, argc, "CurrentCol", 0)) table->GetCurrentCol(result);
+    else if (Is(member, argc, "SortByCol", 2)) table->SortRows(Arg(basic, 0), Arg(basic, 1));
     else return 0;
     return 1;
   }
