@@ -1,9 +1,10 @@
-// The canvas makes the choice, list, check-box, button and signature fields through
+// The canvas makes the choice, list, check-box, button, linked-file and signature fields through
 // these makers, registered while panekit is loaded.
 #include "vbuttonelem.h"
 #include "vcheckboxelem.h"
 #include "vcomboboxelem.h"
 #include "vformwindow.h"
+#include "vlinkelem.h"
 #include "vlistboxelem.h"
 #include "vsignelem.h"
 
@@ -15,6 +16,7 @@ struct Registration {
     VFormWindow::SetElemMaker(kElemList, &VListBoxElem::Make);
     VFormWindow::SetElemMaker(kElemCheck, &VCheckBoxElem::Make);
     VFormWindow::SetElemMaker(kElemButton, &VButtonElem::Make);
+    VFormWindow::SetElemMaker(kElemLink, &VLinkedFileElem::Make);
     VFormWindow::SetElemMaker(kElemSign, &VSignatureElem::Make);
   }
 } gRegistration;
