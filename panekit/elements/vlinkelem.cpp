@@ -234,7 +234,15 @@ void VLinkedFileElem::Paint(TDC& dc, bool erase, TRect& rect) {
   if (Selected) dc.InvertRect(area);
 }
 
-void VLinkedFileElem::EvPaint() { pk::PaintAsEnabled(*this, *this); }
+void VLinkedFileElem::EvPaint() {
+  if (!GetParentDesignMode()) {
+    TWindow::EvPaint();
+    return;
+  }
+  SetStyle(GetStyle() & ~WS_DISABLED);
+  TWindow::EvPaint();
+  SetStyle(Info->Attr.Style);
+}
 
 void VLinkedFileElem::EvLButtonDblClk(uint, TPoint&) {
   const auto alive = Life.Watch();

@@ -438,3 +438,34 @@ TEST_F(LinkFieldTest, TheTimerFiresEvery100msAndStopsWithTheWindow) {
   PumpPending();
   EXPECT_EQ(clock->SetTimeOut(window, 100, 0), 0ul);
 }
+
+TEST_F(LinkFieldTest, FocusInvertsTheFieldAndSaveAsCopiesTheFile) {
+  const std::string file = Base + "OUT DIR\\A B.KDT";
+  ASSERT_TRUE(PutBytes(file, {'a', 'b'}));
+  Make(file);
+  Field()->Info->BkColor = RGB(255, 255, 255);
+  auto corner = [this] {
+    Field()->Invalidate(true);
+    ::UpdateWindow(Field()->GetHandle());
+    HDC dc = ::GetDC(Field()->GetHandle());
+    COLORREF pixel = ::GetPixel(dc, 2, Field()->Info->Attr.H - 3);
+    ::ReleaseDC(Field()->GetHandle(), dc);
+    return pixel;
+  };
+  EXPECT_EQ(corner(), RGB(255, 255, 255));
+  ClickAt(At(Field(), 3, 3));
+  PumpPending();
+  EXPECT_EQ(Field()->Selected, 1);
+  EXPECT_EQ(corner(), RGB(0, 0, 0)) << "the focused field is drawn inverted";
+
+  const std::string copy = Base + "OUT DIR\\COPY.KDT";
+  Answers answers({IDOK}, [&](HWND d) {
+    for (int id : {0x480, 0x47C}) ::SetDlgItemTextW(d, id, win::Wide(copy).c_str());
+  });
+  Command(1129);
+  EXPECT_EQ(GetBytes(copy), (FileBytes{'a', 'b'}));
+  EXPECT_EQ(Path(), file) << "the field keeps its file";
+
+  Field()->SetProp("64", const_cast<char*>((Base + "pics\\face.kdt").c_str()));
+  EXPECT_EQ(Path(), "FACE.KDT") << "property 64 upper-cased, a pictures file stored bare";
+}
