@@ -469,3 +469,24 @@ TEST_F(LinkFieldTest, FocusInvertsTheFieldAndSaveAsCopiesTheFile) {
   Field()->SetProp("64", const_cast<char*>((Base + "pics\\face.kdt").c_str()));
   EXPECT_EQ(Path(), "FACE.KDT") << "property 64 upper-cased, a pictures file stored bare";
 }
+
+TEST_F(LinkFieldTest, UnLinkAndGetLinkAreScriptMembers) {
+  const std::string file = Base + "OUT DIR\\KEEP.KDT";
+  ASSERT_TRUE(PutBytes(file, {'k'}));
+  Make(file);
+  VESRef ref;
+  Field()->FillVESRef(&ref);
+  std::vector<std::string> methods;
+  for (int i = 0; i < ref.Methods.Count(); ++i) methods.push_back(ref.Methods[short(i)].Val());
+  EXPECT_NE(std::find(methods.begin(), methods.end(), "GetLink()"), methods.end());
+  EXPECT_NE(std::find(methods.begin(), methods.end(), "UnLink()"), methods.end());
+  Handler(Field()->Info, 0x35, "UnLink()");
+  VRTType key(65.0), repeat(1.0), flags(0.0);
+  Field()->PlayEvent(0x35, &key, &repeat, &flags);
+  EXPECT_EQ(Path(), "");
+  EXPECT_TRUE(IsFile(file)) << "a file outside the link folder stays";
+  Handler(Field()->Info, 0x36, "GetLink()");
+  Answers answers({IDCANCEL});
+  Field()->PlayEvent(0x36, &key, &repeat, &flags);
+  EXPECT_EQ(answers.captions, std::vector<std::string>{kOpenTitle});
+}
