@@ -10,6 +10,7 @@
 
 #include "owl.h"
 #include "panekit_fields.h"
+#include "panekit_rest.h"
 #include "platform_capture.h"
 #include "wintext.h"
 #include "vbaseformview.h"
@@ -201,7 +202,8 @@ int main() {
   ::DeleteDC(dc);
   bench.Ratio("repaint 800 x 1100/canvas", "repaint 800 x 1100/direct GDI", 1.5);
   const bool fields = RunFieldFigures(bench);
+  const bool rest = RunRestFigure();
   DELETEGLOBAL();
   if (!same) std::printf("the two sides drew different pages\n");
-  return bench.AllMet() && same && fields ? 0 : 1;
+  return bench.AllMet() && same && fields && rest ? 0 : 1;
 }
