@@ -181,7 +181,7 @@ class LinkFieldTest : public FieldTest {
     auto* info = new VLinkedFileInfo(VPoint(10, 10), VPoint(130, 90));
     info->Name = "link";
     info->Path = path.c_str();
-    for (int event : {0x16, 0x39, 0x3A, 0x3D}) Handler(info, event);
+    for (int event : {0x16, 0x39, 0x3A}) Handler(info, event);
     form->AddElem(info);
     View = MakeView(kViewDocument, form);
     return Field();
@@ -273,6 +273,7 @@ TEST_F(LinkFieldTest, DoubleClickOpensPicksOrReports) {
     EXPECT_EQ(answers.captions, std::vector<std::string>{kOpenTitle});
   }
   EXPECT_EQ(Path(), "*.*");
+  PumpUntil([this] { return Count(0x16) >= 1; }, 1000);
   EXPECT_EQ(Count(0x16), 1) << "a cancelled choice still reports a change";
   EXPECT_EQ(View->Canvas->Modified, 1);
 
@@ -428,6 +429,7 @@ TEST_F(LinkFieldTest, NotepadGetsThePathAsOneArgument) {
 
 TEST_F(LinkFieldTest, TheTimerFiresEvery100msAndStopsWithTheWindow) {
   Make("");
+  Handler(Field()->Info, 0x3D);
   HWND window = Field()->GetHandle();
   CClockkit* clock = GETCLOCKKIT();
   EXPECT_EQ(clock->SetTimeOut(window, 100, 0), 100ul) << "the logical timer runs";
