@@ -1,5 +1,7 @@
 // The linked-file field's commands of menus 1002 and 1003.
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ const char kNoNotepad[] =
     "\xCD\xE5 \xF3\xE4\xE0\xEB\xEE\xF1\xFC \xE7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xFC \xC1\xEB\xEE\xEA"
     "\xED\xEE\xF2 \xE4\xEB\xFF \xF4\xE0\xE9\xEB\xE0 %s";
 
-// A printf pattern filled with one text; texts may be as long as a path.
+// A printf pattern filled with up to three texts, each as long as it may be.
 std::string Format(const char* pattern, const std::string& a, const std::string& b = "",
                    const std::string& c = "") {
   std::vector<char> out(std::strlen(pattern) + a.size() + b.size() + c.size() + 1);

@@ -2,6 +2,7 @@
 #include "vlinkelem.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "a_file16.h"
 #include "notekit.h"
