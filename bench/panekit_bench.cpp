@@ -10,6 +10,7 @@
 
 #include "owl.h"
 #include "panekit_fields.h"
+#include "panekit_rest.h"
 #include "panekit_table.h"
 #include "platform_capture.h"
 #include "wintext.h"
@@ -203,7 +204,8 @@ int main() {
   bench.Ratio("repaint 800 x 1100/canvas", "repaint 800 x 1100/direct GDI", 1.5);
   const bool fields = RunFieldFigures(bench);
   const bool table = RunTableFigure(bench);
+  const bool rest = RunRestFigure();
   DELETEGLOBAL();
   if (!same) std::printf("the two sides drew different pages\n");
-  return bench.AllMet() && same && fields && table ? 0 : 1;
+  return bench.AllMet() && same && fields && table && rest ? 0 : 1;
 }

@@ -1,9 +1,10 @@
-// The canvas makes the choice, list, check-box, button, table and signature fields through
-// these makers, registered while panekit is loaded.
+// The canvas makes the choice, list, check-box, button, table, linked-file and signature
+// fields through these makers, registered while panekit is loaded.
 #include "vbuttonelem.h"
 #include "vcheckboxelem.h"
 #include "vcomboboxelem.h"
 #include "vformwindow.h"
+#include "vlinkelem.h"
 #include "vlistboxelem.h"
 #include "vsignelem.h"
 #include "vtableelem.h"
@@ -17,6 +18,7 @@ struct Registration {
     VFormWindow::SetElemMaker(kElemCheck, &VCheckBoxElem::Make);
     VFormWindow::SetElemMaker(kElemButton, &VButtonElem::Make);
     VFormWindow::SetElemMaker(kElemTable, &VTableElem::Make);
+    VFormWindow::SetElemMaker(kElemLink, &VLinkedFileElem::Make);
     VFormWindow::SetElemMaker(kElemSign, &VSignatureElem::Make);
   }
 } gRegistration;

@@ -10,6 +10,7 @@
 #include "vcheckboxelem.h"
 #include "vcomboboxelem.h"
 #include "vfields.h"
+#include "vlinkelem.h"
 #include "vlistboxelem.h"
 #include "vsignelem.h"
 #include "vtableelem.h"
@@ -99,6 +100,12 @@ int CallKindMember(VDocElem* field, const char* member, int argc, VBasic* basic,
   if (auto* sign = dynamic_cast<VSignatureElem*>(field)) {
     if (!IsMember(member, argc, "Clear", 0)) return 0;
     sign->Clear();
+    return 1;
+  }
+  if (auto* link = dynamic_cast<VLinkedFileElem*>(field)) {
+    if (Is(member, argc, "GetLink", 0)) link->CmLinkOpenExisting();
+    else if (Is(member, argc, "UnLink", 0)) link->CmLinkRemove();
+    else return 0;
     return 1;
   }
   return 0;
