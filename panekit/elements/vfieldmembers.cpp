@@ -89,11 +89,11 @@ int CallKindMember(VDocElem* field, const char* member, int argc, VBasic* basic,
     return 1;
   }
   if (auto* table = dynamic_cast<VTableElem*>(field)) {
-    if (Is(member, argc, "SetCell", 3)) table->SetCell(Arg(basic, 0), Arg(basic, 1), Arg(basic, 2));
-    else if (Is(member, argc, "GetCell", 2)) table->GetCell(Arg(basic, 0), Arg(basic, 1), result);
-    else if (Is(member, argc, "CurrentRow", 0)) table->GetCurrentRow(result);
-    else if (Is(member, argc, "CurrentCol", 0)) table->GetCurrentCol(result);
-    else if (Is(member, argc, "SortByCol", 2)) table->SortRows(Arg(basic, 0), Arg(basic, 1));
+    if (IsMember(member, argc, "SetCell", 3)) table->SetCell(MemberArg(basic, 0), MemberArg(basic, 1), MemberArg(basic, 2));
+    else if (IsMember(member, argc, "GetCell", 2)) table->GetCell(MemberArg(basic, 0), MemberArg(basic, 1), result);
+    else if (IsMember(member, argc, "CurrentRow", 0)) table->GetCurrentRow(result);
+    else if (IsMember(member, argc, "CurrentCol", 0)) table->GetCurrentCol(result);
+    else if (IsMember(member, argc, "SortByCol", 2)) table->SortRows(MemberArg(basic, 0), MemberArg(basic, 1));
     else return 0;
     return 1;
   }
@@ -103,8 +103,8 @@ int CallKindMember(VDocElem* field, const char* member, int argc, VBasic* basic,
     return 1;
   }
   if (auto* link = dynamic_cast<VLinkedFileElem*>(field)) {
-    if (Is(member, argc, "GetLink", 0)) link->CmLinkOpenExisting();
-    else if (Is(member, argc, "UnLink", 0)) link->CmLinkRemove();
+    if (IsMember(member, argc, "GetLink", 0)) link->CmLinkOpenExisting();
+    else if (IsMember(member, argc, "UnLink", 0)) link->CmLinkRemove();
     else return 0;
     return 1;
   }
