@@ -58,6 +58,10 @@ class CDBMan {
   // A new place at the head of the folder for the document (which stays the caller's);
   // null when hook 100 vetoes, the place and stored object staying.
   CDocument* CreateDocument(const char* name, CFolder* folder, VDocInfo* document);
+  // One document, or a series of `count` numbered ones, in the folder from a form the
+  // user chooses from the form library (with Shift, the form chosen last), each from a
+  // fresh copy of the form with its grants. The place of the last made, or null.
+  CDocument* CreateFromForm(CFolder* folder, int count);
   void MoveDocument(CFolder* target, CDocument* place);
   void DeleteDocument(CFolder* folder, CDocument* place);
   void DeleteFolderDocuments(CFolder* folder);

@@ -81,7 +81,7 @@ void CDBMan::Reindex() {
       if (auto* index = dynamic_cast<AIndex*>(ix.Current())) storage->Reindex(index);
       DocHost->Pump();
     }
-    DocHost->StepProgress();
+    DocHost->StepProgress(nullptr);
     DocHost->Pump();
   }
   DocHost->CloseProgress();
@@ -96,7 +96,7 @@ void CDBMan::CheckPlacement() {
   for (CPlace* place : places) {
     if (!place->IsFolder()) continue;
     RebuildFolderPlaces(static_cast<CFolder*>(place), seen);
-    DocHost->StepProgress();
+    DocHost->StepProgress(nullptr);
     DocHost->Pump();
   }
   DocHost->CloseProgress();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class KeyInfo;
+class VFormInfo;
 
 class CDocHost {
  public:
@@ -31,9 +32,9 @@ class CDocHost {
   // The recovery window of the restore; Close closes the last one opened.
   virtual void OpenRecovery() = 0;
   virtual void CloseRecovery() = 0;
-  // A progress window with `total` steps; one at a time; closed.
+  // A progress window with `total` steps; one at a time, a text (or null) naming it; closed.
   virtual void OpenProgress(long total, const char* text) = 0;
-  virtual void StepProgress() = 0;
+  virtual void StepProgress(const char* text) = 0;
   virtual void CloseProgress() = 0;
   virtual void WaitCursor(bool on) = 0;
   // Handles waiting messages; 1 when the program is asked to quit.
@@ -53,6 +54,14 @@ class CDocHost {
 
   // The icon manager's record for the id, or null when the library has none.
   virtual const void* Icon(uint16_t id) = 0;
+  // The creation of documents: the Shift key, the designer library's form chooser on the
+  // form library at the path (a new form with its grants, or null), the outside input
+  // box on the buffer (2 on cancel), and the name check (0 after its box for an empty name).
+  virtual bool ShiftPressed() = 0;
+  virtual VFormInfo* ChooseForm(const char* libraryPath) = 0;
+  virtual int InputBox(const char* caption, const char* prompt, char* buffer, int size) = 0;
+  virtual int CheckName(const char* name) = 0;
+
   // Options: "Caption" and "ReceiveQ7Mail".
   virtual const char* Caption() = 0;
   virtual bool ReceiveMail() = 0;

@@ -18,6 +18,7 @@
 #include "splashkit.h"
 #include "statbar.h"
 #include "trouble.h"
+#include "vdlgformlist.h"
 #include "vglobal.h"
 #include "waitdlg.h"
 #include "wintext.h"
@@ -76,8 +77,8 @@ class CShellDocHost : public CDocHost {
     progress_ = OpenProgressWindow(MainHandle(), total, text);
     position_ = 0;
   }
-  void StepProgress() override {
-    if (progress_) SetProgressWindowPos(progress_, ++position_, nullptr, -1);
+  void StepProgress(const char* text) override {
+    if (progress_) SetProgressWindowPos(progress_, ++position_, text, -1);
   }
   void CloseProgress() override {
     if (progress_) CloseProgressWindow(progress_);
@@ -111,6 +112,15 @@ class CShellDocHost : public CDocHost {
     InsertMenuW(popup, position, MF_BYPOSITION | MF_OWNERDRAW,
                 enciphered ? kMenuLocked : kMenuUnlocked, nullptr);
   }
+
+  bool ShiftPressed() override { return IsShiftPressed(); }
+  VFormInfo* ChooseForm(const char* libraryPath) override {
+    return GETMEFORMPLEASE(GETGLOBALMAINWINDOW(), libraryPath);
+  }
+  int InputBox(const char* caption, const char* prompt, char* buffer, int size) override {
+    return ::InputBox(MainHandle(), caption, prompt, buffer, size);
+  }
+  int CheckName(const char* name) override { return CheckNameLength(name); }
 
   const void* Icon(uint16_t id) override { return IconMan ? IconMan->GetIcon(id) : nullptr; }
   const char* Caption() override { return Options ? Options->Caption : kDefaultCaption; }

@@ -3,6 +3,8 @@
 // logs, answers boxes, hooks and prompts as told, and leaves an internal logic error by
 // throwing CDocStop.
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +54,10 @@ class CTestDocHost : public CDocHost {
     progressTotals.push_back(total);
     progressTexts.emplace_back(text);
   }
-  void StepProgress() override { ++steps; }
+  void StepProgress(const char* text) override {
+    ++steps;
+    if (text) stepTexts.emplace_back(text);
+  }
   void CloseProgress() override {}
   void WaitCursor(bool) override {}
   int Pump() override { return 0; }
@@ -72,14 +77,36 @@ class CTestDocHost : public CDocHost {
     return 1;
   }
   void SetLockMenuItem(int enciphered) override { lockItem = enciphered ? 3277 : 3276; }
+  bool ShiftPressed() override { return shift; }
+  VFormInfo* ChooseForm(const char* libraryPath) override {
+    chooserPaths.emplace_back(libraryPath);
+    return chooser ? chooser() : nullptr;
+  }
+  // Records the buffer it starts with; OK puts `typedName` in unless it is null.
+  int InputBox(const char* caption, const char* prompt, char* buffer, int size) override {
+    inputs.push_back({buffer, caption, 0});
+    inputPrompts.emplace_back(prompt);
+    if (inputAnswer == 1 && typedName) std::snprintf(buffer, size_t(size), "%s", typedName);
+    return inputAnswer;
+  }
+  int CheckName(const char* name) override {
+    if (*name) return 1;
+    boxes.push_back({"empty name", "", 0});
+    return 0;
+  }
   const void* Icon(uint16_t id) override {
     return missingIcons.count(id) ? nullptr : reinterpret_cast<const void*>(uintptr_t(id));
   }
   const char* Caption() override { return caption.c_str(); }
   bool ReceiveMail() override { return receiveMail; }
 
-  std::vector<std::string> warnings, statuses, debugStatuses, waits, progressTexts;
-  std::vector<Box> boxes;
+  std::vector<std::string> warnings, statuses, debugStatuses, waits, progressTexts, stepTexts;
+  std::vector<std::string> chooserPaths, inputPrompts;
+  std::vector<Box> boxes, inputs;  // inputs: the starting buffer and the caption
+  std::function<VFormInfo*()> chooser;
+  const char* typedName = nullptr;
+  int inputAnswer = 1;
+  bool shift = false;
   std::vector<long> progressTotals;
   std::vector<std::pair<int32_t, intptr_t>> hooks;
   std::set<uint16_t> missingIcons;

@@ -1,6 +1,7 @@
 // The database over the shell's host with real windows: the password change and the
-// login of a protected file through pwdkit's prompts, the route rule's box and the box of
-// a damaged tree, each answered as a user would.
+// login of a protected file through pwdkit's prompts, the route rule's box, the box of a
+// damaged tree, and a series from the form chooser and the input box, each answered as a
+// user would.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "a_file16.h"
+#include "basrun.h"
 #include "docs_fixture.h"
 #include "iconman.h"
 #include "pwdkit_ids.h"
 #include "trouble.h"
+#include "vdlgformlist.h"
 #include "wintext.h"
 
 namespace {
@@ -208,4 +212,95 @@ TEST_F(ShellHostTest, RestoreAfterAnUnfinishedSession) {
   EXPECT_EQ(yesSaid[1], kCheckQuestion);
   ::KillTimer(nullptr, yesTimer);
   Trouble::Release();
+}
+
+namespace {
+
+// The visible enabled top window of this thread with a child of the class, or null.
+HWND WindowWithChild(const wchar_t* childClass) {
+  struct Search {
+    const wchar_t* cls;
+    HWND found;
+  } search{childClass, nullptr};
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (!::IsWindowVisible(h) || !::IsWindowEnabled(h)) return TRUE;
+        if (!::FindWindowExW(h, nullptr, s->cls, nullptr)) return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Chooses the form of that name in the form chooser, then types the name into the input
+// box and presses OK; the caption and starting text of the input box are noted.
+std::string formToChoose, nameToType, inputCaption, inputStart;
+int chooserSeen = 0;
+void ChooseAndName() {
+  chooserSeen = 0;
+  inputCaption.clear();
+  inputStart.clear();
+  ::SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR id, DWORD) {
+    if (HWND input = WindowWithChild(L"NotekitMarkupView")) {
+      HWND edit = ::FindWindowExW(input, nullptr, L"Edit", nullptr);
+      if (!edit) return;
+      inputCaption = win::GetText(input);
+      inputStart = win::GetText(edit);
+      win::SetText(edit, nameToType);
+      ::KillTimer(nullptr, id);
+      Press(input, IDOK);
+      return;
+    }
+    HWND box = ActiveBox();
+    auto* chooser = box ? dynamic_cast<VDlgDBFormList*>(TWindow::GetWindowPtr(box)) : nullptr;
+    if (!chooser || chooserSeen) return;
+    for (int r = 0; r < chooser->Tree->GetCount(); ++r)
+      if (std::string(chooser->Tree->GetNode(r)->Item->Text) == formToChoose) {
+        chooser->Tree->SetSelIndex(r);
+        ++chooserSeen;
+        Press(box, IDOK);
+      }
+  });
+}
+
+}  // namespace
+
+// The form library "TEMPLATE.DWH" through the real chooser and input box: the chosen
+// form's grants reach every document of the series.
+TEST_F(ShellHostTest, SeriesFromTheChooserAndTheInputBox) {
+  settings->TemplatePath = "docwork\\template\\";
+  std::filesystem::create_directories(NativePath("docwork\\template"));
+  {
+    ADWH library("docwork\\template\\TEMPLATE.DWH");
+    ASSERT_EQ(library.Open(""), 0);
+    ASSERT_NE(library.AddStorage("Main"), 0);
+    ADataStorage* main = library.GetStorage("Main");
+    VFormInfo form;
+    form.Name = "Ticket";
+    form.State = kStateReleased;
+    const long id = main->AddAObject(&form);
+    ASSERT_GT(id, 0);
+    main->SetObjectUserFlags(id, kGrantFiles);
+    library.Close();
+  }
+  VFormCategoryOpen()[kReleasedForms] = 1;
+  OpenBase();
+  formToChoose = "Ticket";
+  nameToType = "T";
+  ChooseAndName();
+  CDocument* last = DBMan->CreateFromForm(Work(), 2);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(chooserSeen, 1);
+  EXPECT_EQ(inputCaption, kCreateCaption);
+  EXPECT_EQ(inputStart, "Ticket");
+  EXPECT_EQ(std::string(last->Name.Val()), "T   1");
+  EXPECT_EQ(std::string(Work()->Document(1)->Name.Val()), "T   0");
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<VDocInfo> stored(DBMan->LoadDocument(Work()->Document(i), 1));
+    EXPECT_EQ(stored->Form->GetScriptGrants(), unsigned(kGrantFiles));
+  }
+  EXPECT_TRUE(AFile16::FileExists((temp + kLastFormFile).c_str()));
 }
