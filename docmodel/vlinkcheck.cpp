@@ -45,12 +45,13 @@ std::string Reason(unsigned long error) {
 
 namespace dm {
 
-AString LinkTroubleText(const char* name, const char* path, unsigned long error) {
+AString LinkTroubleText(const char* name, const char* path, unsigned long error,
+                        const char* tail) {
   std::string text = kAskHead;
   text += name ? name : "";
   text += kAskFile;
   text += path ? path : "";
-  text += kAskTrouble + Reason(error) + kAskTail;
+  text += kAskTrouble + Reason(error) + (tail ? tail : kAskTail);
   return AString(text.c_str());
 }
 

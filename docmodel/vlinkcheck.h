@@ -12,8 +12,10 @@ namespace dm {
 // does not; `name` is the document's or form's name in the question. False when the user
 // gave up (nothing more is appended then).
 DOCMODEL_API bool CheckLinkedFiles(ATVector<AString>& paths, const char* name, AVector& files);
-// The question for a file that failed with that system error number.
-DOCMODEL_API AString LinkTroubleText(const char* name, const char* path, unsigned long error);
+// The question for a file that failed with that system error number; `tail` replaces
+// the closing question when given.
+DOCMODEL_API AString LinkTroubleText(const char* name, const char* path, unsigned long error,
+                                     const char* tail = nullptr);
 
 }  // namespace dm
 

@@ -8,6 +8,16 @@
 
 #include "postkit.h"
 
+// Send flags: one document of a batch (the batch addressee is reused), to an addressee the
+// user chooses, copies, to the server's archive, back to the previous point.
+enum : uint16_t {
+  kSendBatch = 0x01, kSendChosen = 0x02, kSendCopies = 0x04, kSendArchive = 0x08, kSendReturn = 0x10
+};
+// Answers of SendDocument; each non-zero one has the bits 0x20 and 0x40, and the place stays.
+enum : uint16_t {
+  kSendRouted = 100, kSendCopied = 101, kSendMail = 102, kSendArchived = 104, kSendQueried = 105
+};
+
 class ADWH;
 class ADataStorage;
 class AIndex;
@@ -67,6 +77,18 @@ class CDBMan {
   void DeleteFolderDocuments(CFolder* folder);
   void DeleteFolderStorage(CFolder* folder);
   void ClearBatchAddress() { BatchAddress.Clear(); }
+  // Sends the place's document as the flags say, to the addressee text (at most 12
+  // characters) or to addressees from the route and the user; 0 when nothing went. Only
+  // a route send or a return changes the stored document: it becomes a sent copy.
+  uint16_t SendDocument(CDocument* place, uint16_t flags, const char* text);
+  // "KD_SEND.TMP" (the document's stream) and the linked files, each opened first while
+  // others are denied writing, fill the envelope: 1, or 0 when the user gave up on a file
+  // or the file was not written whole.
+  int PackDocumentEnvelope(PKEnvelope& envelope, VDocInfo* document, const PKAddress& to,
+                           int kind, const char* subject);
+  // The last actor of the history who is not the user; the user's own passed route points
+  // at the end of the walk become pending again.
+  void FindReturnPoint(VDocInfo* document, PKAddress& back);
 
   // Bit 1 rebuilds every index of the file; bit 2 offers to rebuild every folder's
   // document places from its storage. Only after a session that did not end properly.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class KeyInfo;
+class PKAddress;
 class VFormInfo;
 
 class CDocHost {
@@ -61,6 +62,9 @@ class CDocHost {
   virtual VFormInfo* ChooseForm(const char* libraryPath) = 0;
   virtual int InputBox(const char* caption, const char* prompt, char* buffer, int size) = 0;
   virtual int CheckName(const char* name) = 0;
+  // The address-book choice over the main window into the list, one or several
+  // addressees: 1 when confirmed, 0 when cancelled.
+  virtual int SelectAddress(PKAddress& list, int several) = 0;
 
   // Options: "Caption" and "ReceiveQ7Mail".
   virtual const char* Caption() = 0;

@@ -13,6 +13,7 @@
 #include "iconman.h"
 #include "notekit.h"
 #include "owl.h"
+#include "postkit.h"
 #include "pwdkit.h"
 #include "shellwin.h"
 #include "splashkit.h"
@@ -121,6 +122,9 @@ class CShellDocHost : public CDocHost {
     return ::InputBox(MainHandle(), caption, prompt, buffer, size);
   }
   int CheckName(const char* name) override { return CheckNameLength(name); }
+  int SelectAddress(PKAddress& list, int several) override {
+    return list.Select(MainHandle(), several, nullptr);
+  }
 
   const void* Icon(uint16_t id) override { return IconMan ? IconMan->GetIcon(id) : nullptr; }
   const char* Caption() override { return Options ? Options->Caption : kDefaultCaption; }

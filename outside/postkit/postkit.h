@@ -153,6 +153,8 @@ class POSTKIT_API PKEnvelope {
   // Seconds since 1970 of the envelope's stamp; 0 for an envelope that was not received.
   long GetSendTime() const { return sendTime_; }
   int GetKind() const { return kind_; }
+  // The addressees of an envelope to send.
+  const PKAddress& Addressees() const { return to_; }
 
   // Header of a received envelope.
   int32_t Size = 0;   // bytes

@@ -4,6 +4,7 @@
 // throwing CDocStop.
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "DWH/a_key.h"
 #include "dochost.h"
 #include "doctexts.h"
+#include "postkit.h"
 
 struct CDocStop {
   int line;
@@ -35,9 +37,13 @@ class CTestDocHost : public CDocHost {
   [[noreturn]] void Error(int line, const char* module, int exitCode) override {
     throw CDocStop{line, module, exitCode};
   }
+  // Answered from `markupAnswers` in turn, then with 1.
   int MarkupBox(const char* text, const char* caption, unsigned style) override {
     boxes.push_back({text, caption, style});
-    return 1;
+    if (markupAnswers.empty()) return 1;
+    const int answer = markupAnswers.front();
+    markupAnswers.pop_front();
+    return answer;
   }
   int PlainBox(const char* text, const char* caption, unsigned style) override {
     boxes.push_back({text, caption, style});
@@ -94,6 +100,12 @@ class CTestDocHost : public CDocHost {
     boxes.push_back({"empty name", "", 0});
     return 0;
   }
+  // Confirms with `selected` unless `selectAnswer` is 0.
+  int SelectAddress(PKAddress& list, int several) override {
+    selections.push_back(several);
+    if (selectAnswer) list = selected;
+    return selectAnswer;
+  }
   const void* Icon(uint16_t id) override {
     return missingIcons.count(id) ? nullptr : reinterpret_cast<const void*>(uintptr_t(id));
   }
@@ -104,6 +116,10 @@ class CTestDocHost : public CDocHost {
   std::vector<std::string> chooserPaths, inputPrompts;
   std::vector<Box> boxes, inputs;  // inputs: the starting buffer and the caption
   std::function<VFormInfo*()> chooser;
+  std::deque<int> markupAnswers;
+  std::vector<int> selections;  // `several` of each address choice
+  PKAddress selected;
+  int selectAnswer = 1;
   const char* typedName = nullptr;
   int inputAnswer = 1;
   bool shift = false;
