@@ -157,7 +157,8 @@ uint16_t SendAlongRoute(Sending& s) {
   if (((s.flags & kSendChosen) || s.copy || !to.Count()) && !ChooseAddressees(s, to, 0)) return 0;
   DocHost->Pump();
   // Copies follow the route only on a route send, or a batch's.
-  const bool routeCopies = !s.queryForm && !s.copy && (!(s.flags & kSendChosen) || (s.flags & kSendBatch));
+  const bool routeCopies =
+      !s.queryForm && !s.copy && (!(s.flags & kSendChosen) || (s.flags & kSendBatch));
   PKAddress copies;
   if (routeCopies) s.document->GetFirstCopyRouteOrder(copies);
 
@@ -263,7 +264,9 @@ VDocElemInfo* PointField(VFormInfo* form, VRoutePoint* point, bool report) {
   return field;
 }
 
-VRoutePoint* RoutePoint(VFormInfo* form, int i) { return static_cast<VRoutePoint*>(form->Route[static_cast<short>(i)]); }
+VRoutePoint* RoutePoint(VFormInfo* form, int i) {
+  return static_cast<VRoutePoint*>(form->Route[static_cast<short>(i)]);
+}
 bool IsPassed(const VRoutePoint* point) { return point->Ref.RefFlags & VElemReference::kPassed; }
 
 // Yes tries the file again, No gives up the send. A document without grants (received, or
@@ -271,7 +274,8 @@ bool IsPassed(const VRoutePoint* point) { return point->Ref.RefFlags & VElemRefe
 bool LinkedFileOpens(VDocInfo* document, const char* path, bool granted) {
   constexpr unsigned long kNotFound = 2;
   for (;;) {
-    const unsigned long error = granted || IsLinkFolderFile(path) ? dmsys::TryOpenDenyWrite(path) : kNotFound;
+    const bool allowed = granted || IsLinkFolderFile(path);
+    const unsigned long error = allowed ? dmsys::TryOpenDenyWrite(path) : kNotFound;
     if (!error) return true;
     const AString ask = dm::LinkTroubleText(document->Name.Val(), path, error, kLinkAskTail);
     if (DocHost->MarkupBox(ask.Val(), DocHost->Caption(), kYesNoQuestion) != kYes) return false;
