@@ -125,6 +125,7 @@ class DocViewTest : public CanvasTest {
     for (const char* item : {"Oslo", "Riga", "Turku"}) combo->AddString(item);
     auto* list = Field<VListBoxInfo>(form, "colour", 170, 10, 120, 60);
     for (const char* item : {"red", "green", "blue"}) list->AddString(item);
+    list->Attr.Style &= ~uint32_t(LBS_SORT);  // the window's rows in the stored order
     Field<VCheckBoxInfo>(form, "agree", 10, 80, 120, 20)->Caption = "agree";
     form->CurrentPage = 1;
     Field<VButtonInfo>(form, "press", 10, 10, 80, 24)->Caption = "press";

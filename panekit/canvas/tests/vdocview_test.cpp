@@ -160,7 +160,7 @@ TEST_F(DocViewTest, FilledDocumentGoesToTheParentOnceWithWhatWasTyped) {
   EXPECT_EQ(view->Canvas->Modified, 0);
   EXPECT_EQ(Value(form, "name"), "Ada");
   EXPECT_EQ(Value(form, "agree"), "[X] agree");
-  EXPECT_EQ(Value(form, "colour"), "green[2]") << "a new list holds its placeholder first";
+  EXPECT_EQ(Value(form, "colour"), "green[2]") << "below a new list's placeholder";
   EXPECT_EQ(Value(form, "town"), "Riga[1]");
 
   view->CmSaveAndCompress();
