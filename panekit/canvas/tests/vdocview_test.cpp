@@ -208,6 +208,36 @@ TEST_F(DocViewFileTest, DebuggingDocumentAsksForItsPathOnceAndWritesItsRecord) {
   delete view;
 }
 
+// Without a path the form file is asked for; a cancelled dialog leaves an empty form.
+TEST_F(DocViewFileTest, WithoutAPathTheFormFileIsAskedFor) {
+  const std::string path = FormFile();
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel);
+    bool asked = false;
+    VDocView* view = nullptr;
+    {
+      dlgtest::TDialogDriver driver({[&](HWND d) {
+        if (!::IsWindowVisible(d)) return false;
+        asked = true;
+        if (cancel) {
+          ::PostMessageW(d, WM_COMMAND, IDCANCEL, 0);
+          return true;
+        }
+        ::SetDlgItemTextW(d, 0x47C, win::Wide(path).c_str());
+        ::SetDlgItemTextW(d, 0x480, win::Wide(path).c_str());
+        ClickButton(d, IDOK);
+        return true;
+      }});
+      view = new VDocView(&Frame, static_cast<const char*>(nullptr), 0);
+    }
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(view->Document->Form->TotalElems(), cancel ? 0 : 12);
+    EXPECT_EQ(view->Document->Form->PageCount(), cancel ? 1 : 3);
+    EXPECT_EQ(fs::current_path(), Here) << "the dialog keeps the current folder";
+    delete view;
+  }
+}
+
 // A write or replace that fails keeps the old file and the modified flag, with the box
 // that names the file.
 TEST_F(DocViewFileTest, FailedWriteKeepsTheOldFileAndTheModifiedFlag) {
