@@ -54,6 +54,22 @@ TEST_F(ToolsTest, EachCommandArmsItsToolWithItsCursor) {
   EXPECT_EQ(CursorOver(canvas), Settings->ResModule->LoadCursor(MAKEINTRESOURCE(3)));
 }
 
+TEST_F(ToolsTest, EscAndDeleteReturnToThePointer) {
+  VFormInfo* form = Form(1);
+  form->Page(0)->Elements.Add(Edit("E1", 10, 10, 80, 20));
+  VFormWindow* canvas = Open(form)->Canvas;
+  Command(1076);
+  ASSERT_EQ(canvas->ToolMode, 3);
+  ::SetFocus(canvas->HWindow);
+  canvas->SendMessage(WM_KEYDOWN, VK_ESCAPE, 1);
+  EXPECT_EQ(canvas->ToolMode, 0);
+  Command(1073);
+  canvas->SelectElem(canvas->FindElem("E1"));
+  canvas->SendMessage(WM_KEYDOWN, VK_DELETE, 1);
+  EXPECT_EQ(canvas->ToolMode, 0);
+  EXPECT_EQ(canvas->Form->Current()->ElemCount(), 0);
+}
+
 TEST_F(ToolsTest, ArmingDropsTheSelectionAndEndsAnActivatedField) {
   VFormInfo* form = Form(1);
   form->Page(0)->Elements.Add(Edit("E1", 10, 10, 80, 20));

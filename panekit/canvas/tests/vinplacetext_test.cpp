@@ -113,6 +113,20 @@ TEST_F(InPlaceTextTest, APressOnTheCanvasKeepsTheText) {
   EXPECT_EQ(std::string(Text->Text.Val()), Original + "q");
 }
 
+TEST_F(InPlaceTextTest, EnterOnTheUnmovedTextOpensItsEditor) {
+  Canvas->InitDrawTool(Text->CreateDrawTool(Canvas));
+  Canvas->SelectKind = 1;
+  Canvas->Selected = Text;
+  ::SetFocus(Canvas->HWindow);
+  Tap(VK_RETURN);
+  PumpPending();
+  ASSERT_TRUE(Canvas->InPlaceEditorOpen());
+  EXPECT_EQ(Canvas->EditedDecor, Text);
+  Tap(VK_ESCAPE);
+  PumpPending();
+  EXPECT_FALSE(Canvas->InPlaceEditorOpen());
+}
+
 TEST_F(InPlaceTextTest, EndMessagesCloseTheEditorEachWay) {
   OpenEditor();
   ::SetWindowTextW(Editor(), L"");
