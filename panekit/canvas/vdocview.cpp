@@ -204,6 +204,8 @@ LRESULT VDocView::UwmPrintPreview(WPARAM, LPARAM) {
   return 0;
 }
 
+void VDocView::DuplicateCurrentPage() { Canvas->DuplicatePage(Canvas->Form->CurrentPage); }
+
 void VDocView::SetReadOnly() {
   Document->Form->OpenElems.RemoveAll();
   // The shown page's fields are made again, now read-only.

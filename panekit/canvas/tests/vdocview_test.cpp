@@ -332,6 +332,28 @@ TEST_F(DocViewTest, ReadOnlyAndValuesByName) {
   delete view;
 }
 
+// The client's page copy: a new last page with the current page's fields under new names,
+// shown at once with a tab of its own.
+TEST_F(DocViewTest, DuplicateCurrentPageAppendsACopyWithItsTab) {
+  TestDocFrame frame;
+  ASSERT_TRUE(frame.Create());
+  VDocView* view = ClientView(frame, DocumentOfEveryKind());
+  VFormInfo* form = view->Document->Form;
+  view->Canvas->SelectPage(1);
+  view->DuplicateCurrentPage();
+  ASSERT_EQ(form->PageCount(), 4);
+  EXPECT_EQ(form->CurrentPage, 3);
+  ASSERT_EQ(form->Page(3)->ElemCount(), form->Page(1)->ElemCount());
+  for (int i = 0; i < form->Page(3)->ElemCount(); ++i) {
+    EXPECT_NE(form->Page(3)->Elem(i)->Name, form->Page(1)->Elem(i)->Name.Val());
+    EXPECT_EQ(form->Page(3)->Elem(i)->Kind, form->Page(1)->Elem(i)->Kind);
+  }
+  EXPECT_EQ(Fields(view->Canvas).size(), 3u) << "its fields show at once";
+  PumpPending();
+  EXPECT_EQ(view->Tabs.size(), 4u);
+  delete view;
+}
+
 class DocViewPrintTest : public DocViewTest {
  protected:
   void SetUp() override {
