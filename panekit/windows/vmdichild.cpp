@@ -70,7 +70,8 @@ void VDocMDIChild::EvSize(uint sizeType, TSize& size) {
 void VDocMDIChild::PlaceView(int w, int h) {
   const int dx = Scroller->XUnit * int(Scroller->XPos), dy = Scroller->YUnit * int(Scroller->YPos);
   View->SetWindowPos(nullptr, -dx, -dy, w + dx, h + dy, SWP_NOZORDER | SWP_SHOWWINDOW);
-  View->Invalidate(false);
+  // Erased: the paper frame of the old size would stay on the screen otherwise.
+  View->Invalidate(true);
 }
 
 void VDocMDIChild::EvHScroll(uint code, uint position, HWND bar) {
