@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "scriptkit.h"
 #include "vbuttongadget.h"
@@ -96,8 +95,8 @@ VBasicWindow::VBasicWindow(TWindow* parent, VESRef* scripts, const char* caption
 }
 
 VBasicWindow::~VBasicWindow() {
-  if (Canvas) Canvas->EndEditMacro(this);
-  delete Scripts;
+  // Deleted with its window still there, the base classes destroy it after this one is gone.
+  EndEditing();
   delete EditorFont;
   delete EditorBrush;
 }
@@ -109,6 +108,7 @@ void VBasicWindow::SetupWindow() {
     SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
   }
   if (Canvas) Canvas->StartEditMacro(this);
+  Started = Canvas != nullptr;
   Editor->SetWindowFont(*EditorFont, false);
   SelEvent(0);
 }
@@ -124,18 +124,23 @@ bool VBasicWindow::CanClose() {
 }
 
 void VBasicWindow::CleanupWindow() {
+  EndEditing();
+  TDecoratedFrame::CleanupWindow();
+}
+
+void VBasicWindow::EndEditing() {
   if (Canvas) {
-    if (CurrentEvent >= 0) SaveCurrentScriptAs(CurrentEvent);
-    Canvas->EndEditMacro(this);
+    if (CurrentEvent >= 0 && Editor->GetHandle()) SaveCurrentScriptAs(CurrentEvent);
+    if (Started) Canvas->EndEditMacro(this);
     Canvas = nullptr;
   }
   delete Scripts;
   Scripts = nullptr;
-  if (VGlobal* settings = GETGLOBAL()) {
+  VGlobal* settings = GETGLOBAL();
+  if (settings && HWindow) {
     const TRect r = GetWindowRect();
     settings->EditorRect = VRect(r.left, r.top, r.right, r.bottom);
   }
-  TDecoratedFrame::CleanupWindow();
 }
 
 void VBasicWindow::CanvasGone(VFormWindow* canvas) {
@@ -201,11 +206,10 @@ void VBasicWindow::LoadScript(int index) {
   Editor->Invalidate(true);
 }
 
-HBRUSH VBasicWindow::EvCtlColor(HDC dc, HWND child, uint type) {
+HBRUSH VBasicWindow::EvCtlColor(HDC dc, HWND child, uint) {
   if (child != Editor->GetHandle()) return HBRUSH(DefaultProcessing());
   ::SetTextColor(dc, (EventIdAt(CurrentEvent) == kServerEvent ? kServerText : kEventText).GetValue());
   ::SetBkColor(dc, TColor(TColor::White).GetValue());
-  (void)type;
   return *EditorBrush;
 }
 

@@ -10,6 +10,7 @@
 #include "panekit_api.h"
 #include "vformwindow.h"
 
+class VBasic;
 class VESRef;
 
 // Commands of the editor's menu (resource 1005) and control bar.
@@ -127,9 +128,13 @@ class PANEKIT_API VBasicWindow : public TDecoratedFrame, public VMacroEditor {
   std::string EditorText() const;
   void InsertPick(const char* caption, int kind);
   void ReportFileFault(const char* format, const std::string& path);
+  // Saves the shown text, ends the editing on the canvas, frees the reference and keeps
+  // the rectangle; once.
+  void EndEditing();
   // The trial run's stepping; the interpreter's last status, 1 also when stopped.
-  int StepRun(class VBasic& basic);
+  int StepRun(VBasic& basic);
 
+  bool Started = false;  // StartEditMacro was called on the canvas
   bool Running = false;
   bool StopRequested = false;
   bool CloseAfterRun = false;
