@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -268,29 +269,40 @@ TEST_F(BasicEditorTest, TextIsGreenForTheServerEventAndDarkBlueOtherwise) {
   ::DeleteDC(dc);
 }
 
-// The common dialog of this thread gets the file name and OK.
-TModalSteps AnswerFile(const std::wstring& name) {
-  return TModalSteps({[name](HWND d) {
-    ::SetDlgItemTextW(d, 0x47C, name.c_str());
-    ::SetDlgItemTextW(d, 0x480, name.c_str());
+// The test's working folder as it was at the start: a file dialog may change the current one.
+std::wstring WorkFolder() {
+  wchar_t path[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, path);
+  return std::wstring(path) + L"\\";
+}
+const std::wstring kWork = WorkFolder();
+
+std::filesystem::path InWork(const char* name) { return kWork + win::Wide(name); }
+
+// The common dialog of this thread gets the file's full path and OK.
+TModalSteps AnswerFile(const char* name) {
+  const std::wstring path = InWork(name).wstring();
+  return TModalSteps({[path](HWND d) {
+    ::SetDlgItemTextW(d, 0x47C, path.c_str());
+    ::SetDlgItemTextW(d, 0x480, path.c_str());
     Press(d, IDOK);
   }});
 }
 
 std::string FileBytes(const char* name) {
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(InWork(name), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteBytes(const char* name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
+  std::ofstream(InWork(name), std::ios::binary | std::ios::trunc) << bytes;
 }
 
 TEST_F(BasicEditorTest, ScriptFilesSaveAndLoadByteForByte) {
-  std::remove("saved.bas");
+  ::DeleteFileW(InWork("saved.bas").c_str());
   SetText("Function FormOpened()\r\n  x = \"\xC4\xE0\"\r\nend function\r\n");
   {
-    TModalSteps answer = AnswerFile(L"saved");  // the default extension is added
+    TModalSteps answer = AnswerFile("saved");  // the default extension is added
     Editor->CmSaveScript();
   }
   EXPECT_EQ(FileBytes("saved.bas"), std::string("Function FormOpened()\r\n  x = \"\xC4\xE0\"\r\nend function\r\n") +
@@ -307,7 +319,7 @@ TEST_F(BasicEditorTest, ScriptFilesSaveAndLoadByteForByte) {
   };
   for (const Case& c : cases) {
     WriteBytes("load.bas", c.bytes);
-    TModalSteps answer = AnswerFile(L"load.bas");
+    TModalSteps answer = AnswerFile("load.bas");
     Editor->CmLoadScript();
     EXPECT_EQ(Text(), c.text) << c.bytes.size();
   }
@@ -316,14 +328,14 @@ TEST_F(BasicEditorTest, ScriptFilesSaveAndLoadByteForByte) {
   // Too long for the editor: refused with a box, the text unchanged.
   WriteBytes("long.bas", std::string(VBasicEditor::kMaxText + 1, 'y'));
   SetText("kept");
-  TModalSteps answer = AnswerFile(L"long.bas");
+  TModalSteps answer = AnswerFile("long.bas");
   Editor->CmLoadScript();
   EXPECT_EQ(Text(), "kept");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].text.find("long.bas"), std::string::npos);
 
   WriteBytes("max.bas", std::string(VBasicEditor::kMaxText, 'z'));
-  TModalSteps max = AnswerFile(L"max.bas");
+  TModalSteps max = AnswerFile("max.bas");
   Editor->CmLoadScript();
   EXPECT_EQ(Text().size(), size_t(VBasicEditor::kMaxText));
 }
@@ -364,7 +376,7 @@ TEST_F(BasicEditorTest, TrialRunsWithTheGeneralCode) {
 TEST_F(BasicEditorTest, ServerEventRunsWithTheFormsGrantsAndLeavesNoSettings) {
   Editor->SelEvent(kServer);
   SetText("Function ServerEvent()\r\nh = fileopen(\"server.txt\", \"w\")\r\nfileclose(h)\r\nend function\r\n");
-  std::remove("server.txt");
+  ::DeleteFileW(InWork("server.txt").c_str());
   VServerInfo* during = nullptr;
   Editor->CmBasicStart();  // a form without grants: the file is refused
   ASSERT_EQ(Boxes().size(), 1u);
@@ -381,7 +393,7 @@ TEST_F(BasicEditorTest, ServerEventRunsWithTheFormsGrantsAndLeavesNoSettings) {
   EXPECT_NE(during, nullptr);
   EXPECT_EQ(GETSERVERINFO(), nullptr);
   EXPECT_EQ(Boxes().size(), 1u);
-  EXPECT_TRUE(std::ifstream("server.txt").good());
+  EXPECT_TRUE(std::ifstream(InWork("server.txt")).good());
 }
 
 TEST_F(BasicEditorTest, StopEndsAnEndlessLoopWhileTheEditorAnswers) {
