@@ -7,6 +7,8 @@
 #include "textbound.h"
 #include "vsignelem.h"
 
+#include <cstring>
+
 namespace {
 
 std::string Caption(HWND window) {
@@ -156,6 +158,53 @@ TEST_F(SignFieldTest, EveryPaintRocksTheNameOneStepAndTheFontCarriesTheAngle) {
   }
   const std::vector<int> expected{0, 15, 30, 45, 60, 75, 90, 75, 60, 45, 30, 15, 0, -15, -30, -45};
   EXPECT_EQ(angles, expected);
+}
+
+TEST_F(SignFieldTest, EachRockingStepShowsWhatAWholeRepaintShowsAndRepaintsOnlyTheName) {
+  // A long name in a wide field: at the ends of its swing it leaves its level box far behind.
+  VSignatureElem* field = Make(kViewDocument, "TEST USER, SIGNED");
+  ASSERT_NE(field, nullptr);
+  field->SetNewSize(VRect(10, 10, 279, 109));
+  field->Info->LogFont.lfHeight = -20;
+  std::strcpy(field->Info->LogFont.lfFaceName, "Arial");
+  field->Info->LogFont.lfWeight = FW_BOLD;
+  field->Info->LogFont.lfItalic = 1;
+  HWND window = field->GetHandle();
+  field->Invalidate(true);
+  ::UpdateWindow(window);
+  RECT client{};
+  ::GetClientRect(window, &client);
+  std::vector<uint32_t> before = ClientPixels(window);
+  int turned = 0;
+  for (int i = 0; i < 26; ++i) {  // a whole swing and back, through both ends
+    const int16_t angle = field->Angle, step = field->Step;
+    field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
+    RECT update{};
+    ASSERT_TRUE(::GetUpdateRect(window, &update, FALSE));
+    if (angle == 0) EXPECT_LT(update.right - update.left, client.right) << "only the name's box";
+    ::UpdateWindow(window);
+    const std::vector<uint32_t> stepped = ClientPixels(window);
+    field->Angle = angle, field->Step = step;
+    field->Invalidate(true);
+    ::UpdateWindow(window);
+    EXPECT_EQ(ClientPixels(window), stepped) << "at angle " << angle;
+    turned += stepped != before;
+    before = stepped;
+  }
+  EXPECT_GE(turned, 24) << "the name turned at every step but where it lies the same";
+}
+
+TEST_F(SignFieldTest, AFieldWithoutANameRocksWithoutRepainting) {
+  VSignatureElem* field = Make(kViewDocument);
+  ASSERT_NE(field, nullptr);
+  HWND window = field->GetHandle();
+  ::UpdateWindow(window);
+  field->Angle = 80, field->Step = 1;
+  field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
+  RECT update{};
+  EXPECT_FALSE(::GetUpdateRect(window, &update, FALSE));
+  EXPECT_EQ(field->Angle, 95);
+  EXPECT_EQ(field->Step, -1);
 }
 
 TEST_F(SignFieldTest, TheRockingTimerRepaintsAndStopsWhenTheWindowGoes) {
