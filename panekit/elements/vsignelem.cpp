@@ -232,8 +232,15 @@ void VSignatureElem::Turn() {
     Rock();
     return;
   }
-  InvalidateRect(Drawn | next, true);
+  // Drawn at once rather than through the paint message: the same pixels with fewer trips
+  // through the window system.
+  if (!IsWindowVisible()) return;
+  TRect box = Drawn | next;
   Drawn.SetNull();
+  TClientDC dc(HWindow);
+  dc.IntersectClipRect(box);
+  EvEraseBkgnd(dc);
+  Paint(dc, true, box);
 }
 
 TRect VSignatureElem::NameBox(int16_t angle) const {

@@ -79,6 +79,22 @@ class SignFieldTest : public FieldTest {
     PumpPending();
     return caption;
   }
+  // Paints the client area red behind the field's back and counts what a rocking step left red.
+  static int RedLeftByAStep(VSignatureElem* field) {
+    HWND window = field->GetHandle();
+    RECT client{};
+    ::GetClientRect(window, &client);
+    HDC dc = ::GetDC(window);
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    ::FillRect(dc, &client, red);
+    ::DeleteObject(red);
+    ::ReleaseDC(window, dc);
+    field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
+    ::UpdateWindow(window);
+    int left = 0;
+    for (uint32_t p : ClientPixels(window)) left += (p & 0xFFFFFF) == 0xFF0000;
+    return left;
+  }
   TestView* View = nullptr;
 };
 
@@ -172,16 +188,11 @@ TEST_F(SignFieldTest, EachRockingStepShowsWhatAWholeRepaintShowsAndRepaintsOnlyT
   HWND window = field->GetHandle();
   field->Invalidate(true);
   ::UpdateWindow(window);
-  RECT client{};
-  ::GetClientRect(window, &client);
   std::vector<uint32_t> before = ClientPixels(window);
   int turned = 0;
   for (int i = 0; i < 26; ++i) {  // a whole swing and back, through both ends
     const int16_t angle = field->Angle, step = field->Step;
     field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
-    RECT update{};
-    ASSERT_TRUE(::GetUpdateRect(window, &update, FALSE));
-    if (angle == 0) EXPECT_LT(update.right - update.left, client.right) << "only the name's box";
     ::UpdateWindow(window);
     const std::vector<uint32_t> stepped = ClientPixels(window);
     field->Angle = angle, field->Step = step;
@@ -192,17 +203,19 @@ TEST_F(SignFieldTest, EachRockingStepShowsWhatAWholeRepaintShowsAndRepaintsOnlyT
     before = stepped;
   }
   EXPECT_GE(turned, 24) << "the name turned at every step but where it lies the same";
+  const int area = 269 * 99;
+  const int red = RedLeftByAStep(field);
+  EXPECT_GT(red, area / 3) << "a step repaints the name's boxes only";
+  EXPECT_LT(red, area) << "and repaints them";
 }
 
 TEST_F(SignFieldTest, AFieldWithoutANameRocksWithoutRepainting) {
   VSignatureElem* field = Make(kViewDocument);
   ASSERT_NE(field, nullptr);
-  HWND window = field->GetHandle();
-  ::UpdateWindow(window);
+  ::UpdateWindow(field->GetHandle());
   field->Angle = 80, field->Step = 1;
-  field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
-  RECT update{};
-  EXPECT_FALSE(::GetUpdateRect(window, &update, FALSE));
+  const RECT r = field->GetClientRect();
+  EXPECT_EQ(RedLeftByAStep(field), int((r.right - r.left) * (r.bottom - r.top)));
   EXPECT_EQ(field->Angle, 95);
   EXPECT_EQ(field->Step, -1);
 }
