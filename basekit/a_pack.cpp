@@ -23,6 +23,7 @@ uint32_t Get32(const unsigned char* in) {
 }
 
 constexpr uint32_t kGrowthSlack = 10240;
+constexpr uint32_t kReadSlack = 16;  // zeros behind the data of a pack read whole
 
 }  // namespace
 
@@ -205,6 +206,15 @@ int AMemPack::UnPackData(APack* in) {
   if (length > in->Remaining()) {
     A_REPORT(A_MODULE, 3);
     return 0;
+  }
+  // A pack read whole is seldom written to again: a fresh one gets room for its data and a
+  // few zeros behind it, not the growth slack of a pack being written, zeroed whole.
+  if (length && !data && length <= UINT32_MAX - kReadSlack) {
+    if (auto* block = static_cast<char*>(AReallocate(nullptr, length + kReadSlack))) {
+      std::memset(block + length, 0, kReadSlack);
+      data = block;
+      capacity = length + kReadSlack;
+    }
   }
   if (length && (!Grow(length) || !in->Read(data, length))) return 0;
   readPos = 0;

@@ -124,6 +124,7 @@ VGlobal::VGlobal(const char* programPath)
       HelpWindow(nullptr),
       SecondRect(10, 10, 160, 80),
       PrinterBlackWhite(-1),
+      SaveMode(1),
       SmartEditor(0),
       FieldLight(1),
       PrinterTextStretch(-1),

@@ -138,6 +138,9 @@ class DOCMODEL_API VGlobal {
   AString ClientIniPath;
   AString KevStoragePath;
   int16_t PrinterBlackWhite;
+  // 1: a document view saves to a ".fdc" file of its own; 0: it hands the document to its
+  // frame (the client). Not kept in "global.dat".
+  int16_t SaveMode;
   int16_t SmartEditor;
   int16_t FieldLight;
   int16_t PrinterTextStretch;

@@ -328,13 +328,13 @@ ABlockDescriptor* ADWH::GetFreeDescriptor(long size, int trashAllowed) {
 ABlockDescriptor* ADWH::NewRoom(long size, int trashAllowed, bool* fresh) {
   *fresh = false;
   if (Usable(kNotOpen)) return nullptr;
-  if (size < 0 || uint64_t(size) + kReserve + kBlockExtra + length_ > 0x7FFFFFFFu) return nullptr;
+  if (size < 0 || uint64_t(size) + Reserve + kBlockExtra + length_ > 0x7FFFFFFFu) return nullptr;
   if (trashAllowed) {
     if (ABlockDescriptor* reused = GetTrashFreeBlock(size)) return reused;
   }
   auto block = std::make_unique<ABlockDescriptor>();
   block->Self = length_;
-  block->Capacity = static_cast<uint32_t>(size) + kReserve;
+  block->Capacity = static_cast<uint32_t>(size) + Reserve;
   if (AFile16::DiskFree() < block->Capacity + kBlockExtra) {
     // "Ощущается нехватка места на жестком диске. Закончите текущий сеанс работы и продолжите
     // после высвобождения достаточного дискового пространства." / "Внимание!"
@@ -440,16 +440,17 @@ int ADWH::LoadTrashInfo() {
 
 namespace {
 
-// Reads the block at `id`, lets `change` alter it and writes its descriptor back.
-template <class Change>
-int Relink(ADWH* dwh, uint32_t id, Change change) {
+// Reads the block at `id`, lets `change` alter it and writes its descriptor back with
+// `write`; the read has just checked it, so it is not read a second time.
+template <class Change, class Write>
+int Relink(ADWH* dwh, uint32_t id, Change change, Write write) {
   std::unique_ptr<ABlockDescriptor> block(dwh->GetBlockDescriptor(static_cast<long>(id)));
   if (!block) {
     A_REPORT(A_MODULE, kDamagedBlock);
     return kDamagedBlock;
   }
   change(*block);
-  int result = dwh->UpdateBlockDescriptor(block.get());
+  int result = write(block.get());
   if (result) A_REPORT(A_MODULE, result);
   return result;
 }
@@ -458,6 +459,7 @@ int Relink(ADWH* dwh, uint32_t id, Change change) {
 
 int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, AObject* known) {
   if (!dwh_ || !block) return kNotValid;
+  auto write = [this](const ABlockDescriptor* b) { return dwh_->WriteDescriptor(b); };
   uint32_t self = block->Self;
   block->Owner = Id;
   block->Next = Count ? Head : 0;
@@ -470,7 +472,7 @@ int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, AObject* known) {
     return result;
   }
   if (Count && Head) {
-    if (int result = Relink(dwh_, Head, [self](ABlockDescriptor& b) { b.Prev = self; }))
+    if (int result = Relink(dwh_, Head, [self](ABlockDescriptor& b) { b.Prev = self; }, write))
       return result;
   }
   Head = self;
@@ -489,15 +491,16 @@ int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, AObject* known) {
 
 int ADataStorage::ExcludeBlock(ABlockDescriptor* block) {
   if (!dwh_ || !block) return kNotValid;
+  auto write = [this](const ABlockDescriptor* b) { return dwh_->WriteDescriptor(b); };
   uint32_t next = block->Next, prev = block->Prev;
   if (prev) {
-    if (int result = Relink(dwh_, prev, [next](ABlockDescriptor& b) { b.Next = next; }))
+    if (int result = Relink(dwh_, prev, [next](ABlockDescriptor& b) { b.Next = next; }, write))
       return result;
   } else {
     Head = next;
   }
   if (next) {
-    if (int result = Relink(dwh_, next, [prev](ABlockDescriptor& b) { b.Prev = prev; }))
+    if (int result = Relink(dwh_, next, [prev](ABlockDescriptor& b) { b.Prev = prev; }, write))
       return result;
   }
   block->Prev = block->Next = 0;

@@ -14,7 +14,7 @@ using namespace dwh;
 int32_t ADWH::Instances = 0;
 int32_t ADWHIterator::Instances = 0;
 
-ADWH::ADWH() : indexNames_(MakeIndexNames()) {
+ADWH::ADWH() : Reserve(kReserve), indexNames_(MakeIndexNames()) {
   SetClassId(kIdDWH);
   ++Instances;
 }

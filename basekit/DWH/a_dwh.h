@@ -59,9 +59,13 @@ class BASEKIT_API ADataStorage : public AObject {
   // Objects. Ids are `long` as callers know them; the results are the store's codes.
   long AddAObject(AObject* object);
   long AddObjectPack(AObjectPack* pack);
+  // As above, with the block's user flags written in the same write as its record, so the
+  // object never shows flags a reused block kept from another.
+  long AddAObject(AObject* object, uint32_t userFlags);
   AObject* GetAObject(long id);  // owned by the caller; 0 on failure
   int GetObjectPack(long id, AObjectPack* pack);
   long ReplaceObject(long id, AObject* object);
+  long ReplaceObject(long id, AObject* object, uint32_t userFlags);
   int MoveObject(long id, long storageId);
   int DeleteObject(long id);
   int RemoveAllObjects();
@@ -140,6 +144,9 @@ class BASEKIT_API ADataStorage : public AObject {
     AObject* object_;
     int public_ = 0, private_ = 0;
   };
+
+  long AddFlaggedPack(AObjectPack* pack, const uint32_t* userFlags);
+  long FlaggedReplace(long id, AObject* object, const uint32_t* userFlags);
 
   ADWH* dwh_ = nullptr;
   // The pack GetAObject reads into, kept so that a walk reuses one buffer; a read made
@@ -255,7 +262,9 @@ class BASEKIT_API ADWH : public AObject {
   uint32_t UserData = 0;
   uint32_t UserFlags = 0;
   uint16_t OpenCount = 0;
-  const uint32_t Reserve = 1024;
+  // Room beyond its record that a new block gets, so the object can grow in place; a
+  // caller may widen it for one add and set it back.
+  uint32_t Reserve;
 
   static int32_t Instances;
 

@@ -92,7 +92,19 @@ long ADataStorage::AddAObject(AObject* object) {
   if (!object) return 0;
   AObjectPack pack;
   object->ObjectPack(&pack);
-  long id = AddObjectPack(&pack);
+  long id = AddFlaggedPack(&pack, nullptr);
+  if (id && KeepsIndexes()) {
+    int result = AddObjectToPublicIndexes(id, object);
+    if (AddObjectToPrivateIndexes(id, object) || result) SETLASTERROR(kIndexFailed, "");
+  }
+  return id;
+}
+
+long ADataStorage::AddAObject(AObject* object, uint32_t userFlags) {
+  if (!object) return 0;
+  AObjectPack pack;
+  object->ObjectPack(&pack);
+  long id = AddFlaggedPack(&pack, &userFlags);
   if (id && KeepsIndexes()) {
     int result = AddObjectToPublicIndexes(id, object);
     if (AddObjectToPrivateIndexes(id, object) || result) SETLASTERROR(kIndexFailed, "");
@@ -122,7 +134,9 @@ void ShowUnwritableHead() {
 
 }  // namespace
 
-long ADataStorage::AddObjectPack(AObjectPack* pack) {
+long ADataStorage::AddObjectPack(AObjectPack* pack) { return AddFlaggedPack(pack, nullptr); }
+
+long ADataStorage::AddFlaggedPack(AObjectPack* pack, const uint32_t* userFlags) {
   if (!pack || !dwh_) return 0;
   if (MarkChange()) return 0;
   delete WorkDescriptor;
@@ -141,6 +155,7 @@ long ADataStorage::AddObjectPack(AObjectPack* pack) {
       static_cast<int16_t>(pack->GetPackClassId())));
   block->Prev = 0;
   block->Reserved = 0;
+  if (userFlags) block->UserFlags = *userFlags;
   bool empty = Count == 0 || Head == 0;
   block->Next = empty ? 0 : Head;
   std::unique_ptr<ABlockDescriptor> oldHead;
@@ -235,11 +250,19 @@ AObject* ADataStorage::GetAObject(long id) {
   return MAKEAOBJECT(pack);
 }
 
-long ADataStorage::ReplaceObject(long id, AObject* object) {
+long ADataStorage::ReplaceObject(long id, AObject* object) { return FlaggedReplace(id, object, nullptr); }
+
+long ADataStorage::ReplaceObject(long id, AObject* object, uint32_t userFlags) {
+  return FlaggedReplace(id, object, &userFlags);
+}
+
+long ADataStorage::FlaggedReplace(long id, AObject* object, const uint32_t* userFlags) {
   if (!object || !dwh_) return 0;
   if (MarkChange()) return 0;
-  std::unique_ptr<AObject> old(GetAObject(id));
-  if (!old) {
+  // The old object is rebuilt only for the keys it leaves in indexes.
+  const bool keyed = KeepsIndexes() && (Indexes.Count() || dwh_->publicIndexes_.Count());
+  std::unique_ptr<AObject> old(keyed ? GetAObject(id) : nullptr);
+  if (keyed && !old) {
     A_REPORT(A_MODULE, kIndexFailed);
     return 0;
   }
@@ -252,6 +275,7 @@ long ADataStorage::ReplaceObject(long id, AObject* object) {
   long result = static_cast<long>(block->Self);
   if (pack.Size() <= static_cast<long>(block->Capacity)) {
     block->ClassId = classId;
+    if (userFlags) block->UserFlags = *userFlags;
     if (dwh_->SaveDataBlock(block.get(), &pack)) return 0;
   } else {
     // Moving relinks the storage's own chain, so the block must belong to it.
@@ -265,6 +289,7 @@ long ADataStorage::ReplaceObject(long id, AObject* object) {
     moved->Prev = block->Prev;
     moved->Owner = Id;
     moved->ClassId = classId;
+    if (userFlags) moved->UserFlags = *userFlags;
     if (dwh_->SaveDataBlock(moved.get(), &pack)) return 0;
     uint32_t self = moved->Self;
     result = static_cast<long>(self);
@@ -285,7 +310,7 @@ long ADataStorage::ReplaceObject(long id, AObject* object) {
     }
     if (dwh_->MoveDataBlock(block.get(), dwh_->TrashId)) return 0;
   }
-  if (KeepsIndexes()) {
+  if (keyed) {
     // The object is stored either way; a failed index step leaves last error 1.
     int failed = ReplaceObjectInPublicIndexes(id, old.get(), result, object);
     if (ReplaceObjectInPrivateIndexes(id, old.get(), result, object) || failed) {

@@ -320,6 +320,62 @@ TEST_F(StoreTest, TrashBlocksAreReusedFirstFitFromTheLastFreed) {
   EXPECT_EQ(dwh.Close(), 0);
 }
 
+TEST_F(StoreTest, UserFlagsGivenWithAnAddOrAReplaceGoInTheRecordsOwnWrite) {
+  ADWH dwh("s.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  ADataStorage* s = dwh.GetStorage(dwh.AddStorage("A"));
+  long gone = AddText(s, std::string(200, 'g'));
+  ASSERT_EQ(s->SetObjectUserFlags(gone, 5), 0);
+  ASSERT_EQ(s->DeleteObject(gone), 0);
+  // An add that reuses the freed block: the flags given, not the block's old ones, and no
+  // write more than an add without flags takes.
+  AString text("new");
+  clock.ResetCounts();
+  long reused = s->AddAObject(&text, 9);
+  const int withFlags = clock.writes;
+  ASSERT_EQ(reused, gone);
+  EXPECT_EQ(s->GetObjectUserFlags(reused), 9);
+  ASSERT_EQ(s->DeleteObject(reused), 0);
+  clock.ResetCounts();
+  ASSERT_EQ(s->AddAObject(&text), gone);
+  EXPECT_EQ(clock.writes, withFlags);
+  EXPECT_EQ(s->GetObjectUserFlags(gone), 9) << "without flags the block keeps its own";
+  // Replaced in place and moved to a bigger block.
+  AString same("same size");
+  EXPECT_EQ(s->ReplaceObject(gone, &same, 3), gone);
+  EXPECT_EQ(s->GetObjectUserFlags(gone), 3);
+  AString bigger(std::string(3000, 'b').c_str());
+  long moved = s->ReplaceObject(gone, &bigger, 4);
+  ASSERT_NE(moved, 0);
+  EXPECT_NE(moved, gone);
+  EXPECT_EQ(s->GetObjectUserFlags(moved), 4);
+  EXPECT_EQ(dwh.Close(), 0);
+}
+
+TEST_F(StoreTest, TheReserveForNewBlocksCanBeWidenedForOneAdd) {
+  ADWH dwh("s.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  ADataStorage* s = dwh.GetStorage(dwh.AddStorage("A"));
+  EXPECT_EQ(dwh.Reserve, 1024u);
+  dwh.Reserve = 0x1FFFF;
+  long wide = AddText(s, "tree");
+  dwh.Reserve = 1024;
+  long usual = AddText(s, "next");
+  std::unique_ptr<ABlockDescriptor> w(dwh.GetBlockDescriptor(wide)), u(dwh.GetBlockDescriptor(usual));
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(w->Capacity - u->Capacity, 0x1FFFFu - 1024u);
+  EXPECT_EQ(u->Self, w->Self + 62 + w->Capacity) << "the wide room is laid down whole";
+  // The object grows in place within its room.
+  AString grown(std::string(60000, 't').c_str());
+  EXPECT_EQ(s->ReplaceObject(wide, &grown), wide);
+  EXPECT_EQ(dwh.Close(), 0);
+  ASSERT_EQ(dwh.Open(""), 0);
+  s = dwh.GetStorage("A");
+  EXPECT_EQ(TextOf(s->GetAObject(wide)), std::string(60000, 't'));
+  EXPECT_EQ(dwh.Close(), 0);
+}
+
 TEST_F(StoreTest, MovingBetweenStoragesKeepsTheId) {
   ADWH dwh("s.dwh");
   ASSERT_EQ(dwh.Open(""), 0);

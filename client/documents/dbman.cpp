@@ -28,9 +28,7 @@ enum : int {
   kLineStorageById = 246,
   kLineStorageByName = 257,
   kLineAdd = 267,
-  kLineAddGrants = 268,
   kLineReplace = 276,
-  kLineReplaceGrants = 277,
   kLineDeleteLoad = 284,
   kLineDelete = 291,
   kLineLoad = 543,
@@ -45,6 +43,8 @@ constexpr unsigned kGrantBits = kGrantAll;
 VDocInfo* AsDocument(AObject* object) {
   return object && object->GetClassId() == kIdDocInfo ? static_cast<VDocInfo*>(object) : nullptr;
 }
+
+uint32_t Grants(VDocInfo* document) { return document->Form->GetScriptGrants() & kGrantBits; }
 
 // True when the id names a block of the storage's own chain: a deleted object is still
 // readable by id from the trash, and a damaged tree may name another folder's object.
@@ -206,24 +206,20 @@ bool CDBMan::IsFolderStorage(const ADataStorage* storage) const {
   return storage && storage != SystemStorage && storage->Id != File->TrashId;
 }
 
-void CDBMan::WriteGrants(ADataStorage* storage, long id, AObject* object, int line) {
-  VDocInfo* document = AsDocument(object);
-  if (!document || !document->Form) return;
-  unsigned grants = document->Form->GetScriptGrants() & kGrantBits;
-  if (storage->SetObjectUserFlags(id, static_cast<long>(grants))) DocHost->Error(line, kModule);
-}
-
+// A document's block carries its form's grants, written with its record.
 long CDBMan::AddObject(ADataStorage* storage, AObject* object) {
-  long id = storage->AddAObject(object);
+  VDocInfo* document = AsDocument(object);
+  long id = document && document->Form ? storage->AddAObject(object, Grants(document))
+                                       : storage->AddAObject(object);
   if (!id) DocHost->Error(kLineAdd, kModule);
-  WriteGrants(storage, id, object, kLineAddGrants);
   return id;
 }
 
 long CDBMan::ReplaceObject(ADataStorage* storage, long id, AObject* object) {
-  long result = storage->ReplaceObject(id, object);
+  VDocInfo* document = AsDocument(object);
+  long result = document && document->Form ? storage->ReplaceObject(id, object, Grants(document))
+                                           : storage->ReplaceObject(id, object);
   if (!result) DocHost->Error(kLineReplace, kModule);
-  WriteGrants(storage, result, object, kLineReplaceGrants);
   return result;
 }
 

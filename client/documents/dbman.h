@@ -115,7 +115,6 @@ class CDBMan {
   static void MakeNewFile(const std::string& path);
   AIndex* NewFirstIndex();
   void FindSystemStorage();
-  void WriteGrants(ADataStorage* storage, long id, AObject* object, int line);
   void Reindex();
   void CheckPlacement();
 

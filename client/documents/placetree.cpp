@@ -20,6 +20,22 @@ constexpr char kLoadModule[] = "TREEWIN2.CPP";
 constexpr char kListModule[] = "TREEWIN1.CPP";
 constexpr int kLineTreeDamaged = 1630, kLineHiWay = 212;
 constexpr unsigned kExclamation = 0x30;
+constexpr uint32_t kTreeReserve = 0x1FFFF;
+
+// The file's reserve for new blocks, widened while this lives.
+class WideReserve {
+ public:
+  WideReserve(ADWH* file, uint32_t reserve) : file_(file), old_(file->Reserve) {
+    file->Reserve = reserve;
+  }
+  ~WideReserve() { file_->Reserve = old_; }
+  WideReserve(const WideReserve&) = delete;
+  WideReserve& operator=(const WideReserve&) = delete;
+
+ private:
+  ADWH* file_;
+  uint32_t old_;
+};
 
 bool Alive(const CPlace* place) { return CPlaceTree::IsPlaceAlive(place); }
 
@@ -371,5 +387,7 @@ void CPlaceTree::SaveFolderTree() {
     storage->Head = 0;
     storage->Update();
   }
+  // The first tree gets room to grow in place as folders and documents come.
+  WideReserve wide(DBMan->File, kTreeReserve);
   DBMan->AddObject(storage, Root);
 }

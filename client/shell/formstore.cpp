@@ -61,13 +61,9 @@ int StoreReceivedForm(VFormInfo* form, const char* path, const char* storageName
     InternalLogicWarning("Can't load object", 1484, kModule);
     return 0;
   }
-  long id = storage->AddAObject(form);
+  // The grants go with the record, so a reused block never shows the flags it held before.
+  long id = storage->AddAObject(form, static_cast<uint32_t>(form->GetScriptGrants()));
   if (id <= 0) return 0;
-  // A reused block keeps the flags of the object it held before.
-  if (storage->SetObjectUserFlags(id, static_cast<long>(form->GetScriptGrants())) != 0) {
-    storage->DeleteObject(id);
-    return 0;
-  }
   for (long old : older) storage->DeleteObject(old);
   return 1;
 }

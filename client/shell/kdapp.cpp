@@ -125,6 +125,7 @@ int RunClient(int argc, char* argv[], AObjectMaker clientMaker) {
     SETERRORLEVEL(2);
     SETGLOBAL(new VGlobal(argc > 0 ? argv[0] : "kd.exe"));
     VGlobal* settings = GETGLOBAL();
+    settings->SaveMode = 0;  // documents are stored through their frame window
     settings->SmartEditor = 1;
     BuildDirectoryTable(settings->RootPath.Val());
     if (clientMaker) REGISTEROBJECTMAKER(reinterpret_cast<void*>(clientMaker));

@@ -123,6 +123,7 @@ TEST_F(VGlobalTest, BuildsDefaultsAndPaths) {
   EXPECT_EQ(g.FormTag, 0x464F);
   EXPECT_EQ(g.DocumentTag, 0x444F);
   EXPECT_EQ(g.SettingsTag, 0x474C);
+  EXPECT_EQ(g.SaveMode, 1) << "documents to files of their own until the client says otherwise";
   EXPECT_EQ(g.PageSize, VPoint(600, 480));
   EXPECT_EQ(g.GridX, 8);
   EXPECT_EQ(g.UndoDepth, 16);
@@ -184,6 +185,7 @@ TEST_F(VGlobalTest, SavesGlobalDatByteForByte) {
   g.SecondRect = VRect(-1, -2, 300, 400);
   g.SmartEditor = 1;
   g.FieldLight = 0;
+  g.SaveMode = 0;  // not kept in the file
   fs::create_directories("resource");
   ASSERT_EQ(g.Save(), 1);
   const Bytes data = Cat({{0x4C, 0x47}, Str("1.50"), Str("id"), Le16(640), Le16(400), Le16(4),

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <unordered_map>
 
 #include "owlinternal.h"
 #include "wintext.h"
@@ -12,6 +14,29 @@
 namespace {
 
 const wchar_t kObjectProp[] = L"OwlWindowObject";
+
+// The window objects by handle, kept beside the window property that names them: every
+// message looks its object up, and reading a property can be a trip to the window server.
+std::mutex boundLock;
+std::unordered_map<HWND, TWindow*> bound;
+
+void Bind(HWND hwnd, TWindow* w) {
+  ::SetPropW(hwnd, kObjectProp, w);
+  std::lock_guard<std::mutex> hold(boundLock);
+  bound[hwnd] = w;
+}
+
+void Unbind(HWND hwnd) {
+  ::RemovePropW(hwnd, kObjectProp);
+  std::lock_guard<std::mutex> hold(boundLock);
+  bound.erase(hwnd);
+}
+
+// An object that goes is named by no handle, whatever became of its window.
+void Forget(const TWindow* w) {
+  std::lock_guard<std::mutex> hold(boundLock);
+  std::erase_if(bound, [w](const auto& entry) { return entry.second == w; });
+}
 
 // The message being handled, innermost first; DefaultProcessing works on it.
 struct TCurrentEvent {
@@ -161,7 +186,7 @@ LRESULT CALLBACK OwlStdWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     w = CreatingWindow;
     CreatingWindow = nullptr;
     w->HWindow = hwnd;
-    ::SetPropW(hwnd, kObjectProp, w);
+    Bind(hwnd, w);
   }
   LRESULT result = 0;
   {
@@ -175,7 +200,7 @@ LRESULT CALLBACK OwlStdWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
   if (msg == WM_NCDESTROY) {
     // The object may have been deleted by its handler; only a live binding is undone.
     if (TWindow* still = TWindow::GetWindowPtr(hwnd)) {
-      ::RemovePropW(hwnd, kObjectProp);
+      Unbind(hwnd);
       still->HWindow = nullptr;
       still->PrevProc = nullptr;
       // A window made again runs its set-up again.
@@ -187,6 +212,10 @@ LRESULT CALLBACK OwlStdWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 
 TWindow* TWindow::GetWindowPtr(HWND hwnd) {
   if (!hwnd) return nullptr;
+  {
+    std::lock_guard<std::mutex> hold(boundLock);
+    if (auto it = bound.find(hwnd); it != bound.end() && it->second->HWindow == hwnd) return it->second;
+  }
   return static_cast<TWindow*>(::GetPropW(hwnd, kObjectProp));
 }
 
@@ -258,6 +287,7 @@ TWindow::~TWindow() {
   }
   while (!Children.empty()) delete Children.back();  // each removes itself
   if (Parent) Parent->RemoveChild(this);
+  Forget(this);
   delete Scroller;
   delete[] Title;
   if (IsFlagSet(wfMainWindow))
@@ -421,7 +451,7 @@ bool TWindow::Create() {
 
 void TWindow::AttachHandle(HWND handle) {
   HWindow = handle;
-  ::SetPropW(handle, kObjectProp, this);
+  Bind(handle, this);
   WNDPROC current = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(handle, GWLP_WNDPROC));
   if (current != OwlStdWndProc) {
     PrevProc = current;
@@ -434,7 +464,7 @@ void TWindow::AttachHandle(HWND handle) {
 
 void TWindow::DetachHandle() {
   if (!HWindow) return;
-  ::RemovePropW(HWindow, kObjectProp);
+  Unbind(HWindow);
   if (PrevProc &&
       reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(HWindow, GWLP_WNDPROC)) == OwlStdWndProc)
     ::SetWindowLongPtrW(HWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PrevProc));

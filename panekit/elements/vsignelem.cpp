@@ -1,6 +1,10 @@
 // The signature field.
 #include "vsignelem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 #include "clockkit.h"
 #include "gxstream.h"
 #include "notekit.h"
@@ -163,20 +167,98 @@ void VSignatureElem::SetSigner(const char* name) {
 
 void VSignatureElem::Paint(TDC& dc, bool erase, TRect& rect) {
   TWindow::Paint(dc, erase, rect);
-  LOGFONTW face = WideLogFont(Info->LogFont);
-  face.lfEscapement = face.lfOrientation = Angle;
-  TFont font(&face);
-  dc.SelectObject(font);
-  Angle = int16_t(Angle + Step * 15);
-  if (Angle > 89 || Angle < -89) Step = int16_t(-Step);
+  const char* name = Sign()->Signer.Val();
+  Measure(dc, name);
+  const int16_t angle = Angle;
+  dc.SelectObject(FontAt(angle));
+  Rock();
   const uint align = dc.SetTextAlign(TA_CENTER | TA_BASELINE);
   dc.SetTextColor(TColor(Info->TextColor));
   const int mode = dc.SetBkMode(TRANSPARENT);
   const TRect r = GetClientRect();
-  dc.TextOut(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2, Sign()->Signer.Val());
+  dc.TextOut(r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2, name);
   dc.SetBkMode(mode);
   dc.SetTextAlign(align);
   dc.RestoreFont();
+  Drawn |= NameBox(angle);
+}
+
+void VSignatureElem::Rock() {
+  Angle = int16_t(Angle + Step * 15);
+  if (Angle > 89 || Angle < -89) Step = int16_t(-Step);
+}
+
+const TFont& VSignatureElem::FontAt(int16_t angle) {
+  LOGFONTW face = WideLogFont(Info->LogFont);
+  if (std::memcmp(&face, &Face, sizeof face) != 0) {
+    Fonts.clear();
+    Face = face;
+    HasMeasure = false;
+  }
+  std::unique_ptr<TFont>& font = Fonts[angle];
+  if (!font) {
+    face.lfEscapement = face.lfOrientation = angle;
+    font = std::make_unique<TFont>(&face);
+  }
+  return *font;
+}
+
+void VSignatureElem::Measure(TDC& dc, const char* name) {
+  FontAt(0);  // drops the measure when the face changed
+  if (HasMeasure && Measured == name) return;
+  dc.SelectObject(FontAt(0));
+  const TSize size = dc.GetTextExtent(name);
+  TEXTMETRICW metrics{};
+  dc.GetTextMetrics(metrics);
+  dc.RestoreFont();
+  Width = size.cx;
+  Ascent = metrics.tmAscent;
+  Descent = metrics.tmDescent;
+  // Overhangs of italic or bold glyphs and rounding of the turned outline.
+  Margin = 2 + metrics.tmOverhang + metrics.tmAveCharWidth / 2;
+  Measured = name;
+  HasMeasure = true;
+}
+
+void VSignatureElem::Turn() {
+  if (!HasMeasure) {
+    Invalidate(true);
+    return;
+  }
+  // Only where the name was and where it goes changes; a field without a name shows
+  // nothing that turns, so its angle moves as a paint would move it.
+  const TRect next = NameBox(Angle);
+  if (next.IsEmpty() && Drawn.IsEmpty()) {
+    Rock();
+    return;
+  }
+  // Drawn at once rather than through the paint message: the same pixels with fewer trips
+  // through the window system.
+  if (!IsWindowVisible()) return;
+  TRect box = Drawn | next;
+  Drawn.SetNull();
+  TClientDC dc(HWindow);
+  dc.IntersectClipRect(box);
+  EvEraseBkgnd(dc);
+  Paint(dc, true, box);
+}
+
+TRect VSignatureElem::NameBox(int16_t angle) const {
+  if (!HasMeasure || !Measured.Len()) return TRect(0, 0, 0, 0);
+  const TRect r = GetClientRect();
+  const double cx = r.left + (r.right - r.left) / 2, cy = r.top + (r.bottom - r.top) / 2;
+  // The name's box around its reference point, turned counter-clockwise on the screen.
+  const double turn = angle * 3.14159265358979 / 1800, c = std::cos(turn), s = std::sin(turn);
+  const double xs[2] = {-Width / 2.0, Width / 2.0}, ys[2] = {-double(Ascent), double(Descent)};
+  double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+  for (double x : xs)
+    for (double y : ys) {
+      const double px = cx + x * c + y * s, py = cy - x * s + y * c;
+      left = std::min(left, px), right = std::max(right, px);
+      top = std::min(top, py), bottom = std::max(bottom, py);
+    }
+  return TRect(int(std::floor(left)) - Margin, int(std::floor(top)) - Margin,
+               int(std::ceil(right)) + Margin + 1, int(std::ceil(bottom)) + Margin + 1);
 }
 
 void VSignatureElem::EvPaint() {
@@ -207,7 +289,7 @@ void VSignatureElem::EvLButtonDblClk(uint, TPoint&) {
 
 void VSignatureElem::EvTimer(uint id) {
   if (id == kRockTimer) {
-    Invalidate(true);
+    Turn();
     return;
   }
   pk::FireThenDefault(*this, *this, Life, 0x3D);

@@ -3,6 +3,8 @@
 // the user of that name may remove it. It records a name and nothing more: it proves
 // nothing about who signed or what was signed. The name is shown rocking to and fro.
 #include <cstdint>
+#include <map>
+#include <memory>
 
 #include "owl.h"
 #include "panekit_api.h"
@@ -74,9 +76,25 @@ class PANEKIT_API VSignatureElem : public VDocElem, public TWindow {
   // Stops the rocking timer once, whether the close check or the destruction comes first.
   void StopRocking();
   void SetSigner(const char* name);
+  // The rocking timer's step: repaints the name's old and new places.
+  void Turn();
+  // Moves the angle one step, turning past the ends; a paint does it once.
+  void Rock();
+  // The info's font turned to `angle`, made once per face and angle.
+  const TFont& FontAt(int16_t angle);
+  // Measures the name along its baseline when the name or the face changed.
+  void Measure(TDC& dc, const char* name);
+  // The client area the name covers when painted at `angle` (empty before it was measured).
+  TRect NameBox(int16_t angle) const;
 
   bool Rocking = false;
   pk::VFieldLife Life;
+  LOGFONTW Face{};
+  std::map<int16_t, std::unique_ptr<TFont>> Fonts;
+  AString Measured;
+  bool HasMeasure = false;
+  int Width = 0, Ascent = 0, Descent = 0, Margin = 0;
+  TRect Drawn;  // what the paints since the last step covered with the name
 
   DECLARE_RESPONSE_TABLE(VSignatureElem);
 };

@@ -156,8 +156,11 @@ class DatabaseKillTest : public DocsTest {
     ASSERT_NO_THROW(DBMan->Restore(2)) << where;
     if (done == 0) return CloseBase();
     std::set<std::string> skipped;
-    if (size_t(done) - 1 < script.size())
-      for (const std::string& name : script[size_t(done) - 1].touches) skipped.insert(name);
+    if (size_t(done) < states.size())
+      for (const std::string& name : script[size_t(done) - 1].touches) {
+        skipped.insert(name);
+        CheckInterrupted(name, states[size_t(done) - 1], states[size_t(done)], where);
+      }
     for (const auto& [name, want] : states[size_t(done) - 1]) {
       if (skipped.count(name)) continue;
       CDocument* place = PlaceTree.FindDocumentByName(name.c_str());
@@ -169,6 +172,22 @@ class DatabaseKillTest : public DocsTest {
       EXPECT_EQ(document->Form->GetScriptGrants(), want.grants) << where << " " << name;
     }
     CloseBase();
+  }
+
+  // The interrupted step's document may be old, new or gone, but never carries grants that
+  // were neither its old nor its new ones (a reused block's flags of another document).
+  void CheckInterrupted(const std::string& name, const State& before, const State& after,
+                        const std::string& where) {
+    CDocument* place = PlaceTree.FindDocumentByName(name.c_str());
+    if (!place) return;
+    std::unique_ptr<VDocInfo> document;
+    ASSERT_NO_THROW(document.reset(DBMan->LoadDocument(place, 0))) << where << " " << name;
+    if (!document) return;
+    std::set<unsigned> allowed;
+    for (const State* state : {&before, &after})
+      if (auto it = state->find(name); it != state->end()) allowed.insert(it->second.grants);
+    EXPECT_TRUE(allowed.count(document->Form->GetScriptGrants()))
+        << where << " " << name << " has grants " << document->Form->GetScriptGrants();
   }
 
   AFaultPlatform faults;

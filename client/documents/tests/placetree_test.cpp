@@ -65,6 +65,26 @@ TEST_F(TreeTest, FirstStartBuildsTheSystemFolders) {
   }
 }
 
+TEST_F(TreeTest, TheFirstTreeGetsRoomToGrowInPlace) {
+  OpenBase();
+  ADataStorage* root = DBMan->SystemStorage;
+  const long id = root->FindObjectId(kIdMainFolder);
+  ASSERT_NE(id, 0);
+  std::unique_ptr<ABlockDescriptor> block(DBMan->File->GetBlockDescriptor(id));
+  ASSERT_NE(block, nullptr);
+  AObjectPack pack;
+  PlaceTree.Root->ObjectPack(&pack);
+  EXPECT_EQ(block->Capacity, uint32_t(pack.Size()) + 0x1FFFFu);
+  EXPECT_EQ(DBMan->File->Reserve, 1024u) << "set back after the one add";
+  // A tree grown by 100 KB is stored over the same block.
+  PlaceTree.Root->Description = std::string(50000, 'd').c_str();
+  PlaceTree.Trash->Description = std::string(50000, 't').c_str();
+  PlaceTree.SaveFolderTree();
+  EXPECT_EQ(root->FindObjectId(kIdMainFolder), id);
+  Reopen();
+  EXPECT_EQ(std::string(PlaceTree.Root->Description.Val()), std::string(50000, 'd'));
+}
+
 TEST_F(TreeTest, PlaceListHasDocumentsThenFoldersBreadthFirst) {
   OpenBase();
   auto* deep = new CFolder("deep", Work());

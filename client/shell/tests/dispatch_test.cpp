@@ -11,6 +11,7 @@
 #include "formstore.h"
 #include "mailtexts.h"
 #include "receipt.h"
+#include "scriptkit.h"
 #include "vlinkfile.h"
 
 namespace {
@@ -99,6 +100,21 @@ TEST_F(DispatchTest, QueriesCopiesAndRefusedDocumentsGetNoReceipt) {
     EXPECT_EQ(host.placed.size(), 1u) << c.what;
     EXPECT_EQ(host.placed[0].sender, "") << "no history, no sender";
     EXPECT_TRUE(host.calls.empty()) << c.what;
+  }
+}
+
+TEST_F(DispatchTest, ADocumentItsFormRefusesOnReceiptIsDroppedAndTheEnvelopeAnswered) {
+  for (int agreed : {0, 1}) {
+    host = DispatchRecorder();
+    VDocInfo sent;
+    sent.Name = "Doc";
+    sent.Form->Scripts.Add(new VEventScript(8, ("Function DocumentReceived()\r\nDocumentReceived = " +
+                                                std::to_string(agreed) + "\r\nEnd Function\r\n").c_str()));
+    Save(in + "KD_SEND.TMP", sent);
+    DispatchResult result = Deliver({in + "KD_SEND.TMP"});
+    EXPECT_EQ(result.answer, 1) << "dropped as the form asked, not kept for the next check";
+    EXPECT_EQ(result.kept, agreed == 1);
+    EXPECT_EQ(host.placed.size(), size_t(agreed)) << "a refused document never reaches the tree window";
   }
 }
 

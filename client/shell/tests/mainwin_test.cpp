@@ -19,6 +19,7 @@
 #include "kdapp.h"
 #include "kdbuild.h"
 #include "kdini.h"
+#include "link_test_win.h"
 #include "mailtexts.h"
 #include "ownermenu.h"
 #include "platform_faults.h"
@@ -308,6 +309,49 @@ TEST_F(MainWindowTest, ThePreparationRunsInOrderAndAddsThePlugInItems) {
   EXPECT_EQ(order.back(), "database closed");
   EXPECT_EQ(TroubleLock, nullptr) << "the session ended properly";
   EXPECT_EQ(PlugManager, nullptr) << "the view manager deletes the plug-in manager";
+}
+
+// ".htm" opened by linkprobe.exe while it lives, and put back after.
+class HtmlProgram {
+ public:
+  HtmlProgram() {
+    wchar_t value[256] = {};
+    LONG size = sizeof value;
+    had = RegQueryValueW(HKEY_CLASSES_ROOT, L".htm", value, &size) == ERROR_SUCCESS;
+    old = value;
+    linktest::SetKey(".htm", "KdHtmlMain");
+    linktest::SetKey("KdHtmlMain\\shell\\open\\command", "\"" + linktest::Probe() + "\" \"%1\"");
+  }
+  ~HtmlProgram() {
+    linktest::DeleteKey("KdHtmlMain");
+    if (had)
+      RegSetValueW(HKEY_CLASSES_ROOT, L".htm", REG_SZ, old.c_str(), 0);
+    else
+      linktest::DeleteKey(".htm");
+  }
+
+ private:
+  bool had = false;
+  std::wstring old;
+};
+
+TEST_F(MainWindowTest, WithAnHtmlProgramTheHelpMenuOffersTheWebPagesAndOpensThem) {
+  HtmlProgram program;
+  linktest::ProbeLog log;
+  Open(KDBuild::Network);
+  WriteIniString(settings->ClientIniPath.Val(), "Interface", "FaqPage", "http://kd.test/faq?a b");
+  Pump();
+  const std::vector<std::string> help = Items(GetSubMenu(Bar(), 8));
+  ASSERT_EQ(help.size(), 11u) << "four pages and a separator before the last item";
+  EXPECT_EQ(help[5], std::string("3305 ") + kItemFaq);
+  EXPECT_EQ(help[6], std::string("3306 ") + kItemTechnical);
+  EXPECT_EQ(help[7], std::string("3307 ") + kItemProduct);
+  EXPECT_EQ(help[8], std::string("3304 ") + kItemMaker);
+  EXPECT_EQ(help[9], "-");
+  viewman->SendMessage(WM_COMMAND, 3305, 0);
+  EXPECT_EQ(log.WaitFor(1), std::vector<std::string>{"args|http://kd.test/faq?a b"});
+  viewman->SendMessage(WM_COMMAND, 3306, 0);
+  EXPECT_EQ(log.WaitFor(2).back(), "args|http://localhost/kd/tech.htm") << "the built-in address";
 }
 
 TEST_F(MainWindowTest, TheTestModeLabelStandsInTheTopRightCorner) {

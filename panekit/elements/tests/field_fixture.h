@@ -3,6 +3,7 @@
 // button fields, handlers whose runs the script log counts, and real input.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "a_file16.h"
 #include "canvas_fixture.h"
@@ -56,6 +57,26 @@ class FieldTest : public CanvasTest {
     int n = 0;
     for (const std::string& run : Runs()) n += run == Proc(event);
     return n;
+  }
+  // The client area's pixels as the screen shows them.
+  static std::vector<uint32_t> ClientPixels(HWND window) {
+    RECT r{};
+    ::GetClientRect(window, &r);
+    const int w = r.right, h = r.bottom;
+    HDC dc = ::GetDC(window);
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    ::GetDIBits(memory, bitmap, 0, UINT(h), pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(window, dc);
+    return pixels;
   }
   // A point of the field's window in screen coordinates.
   static POINT At(TWindow* w, int x, int y) {

@@ -175,7 +175,7 @@ class LinkFieldTest : public FieldTest {
     DeleteKey("KdLinkField.T");
     FieldTest::TearDown();
   }
-  VLinkedFileElem* Make(const std::string& path) {
+  VLinkedFileElem* Make(const std::string& path, int kind = kViewDocument) {
     VFormInfo* form = Form(1);
     form->Flags |= kFormPU;
     auto* info = new VLinkedFileInfo(VPoint(10, 10), VPoint(130, 90));
@@ -183,7 +183,7 @@ class LinkFieldTest : public FieldTest {
     info->Path = path.c_str();
     for (int event : {0x16, 0x39, 0x3A}) Handler(info, event);
     form->AddElem(info);
-    View = MakeView(kViewDocument, form);
+    View = MakeView(kind, form);
     return Field();
   }
   VLinkedFileElem* Field() { return dynamic_cast<VLinkedFileElem*>(View->Canvas->FindElem("link")); }
@@ -252,6 +252,45 @@ TEST_F(LinkFieldTest, TheMenuFollowsThePathsForm) {
     if (row.grey.empty()) lines.push_back("\xD0\xE0\xE7\xEC\xE5\xF0 \xF4\xE0\xE9\xEB\xE0 : 5 \xE1\xE0\xE9\xF2");
     EXPECT_EQ(items.back().sub, lines);
   }
+}
+
+TEST_F(LinkFieldTest, PrintRunsTheTypesPrintCommandWithThePath) {
+  ProbeLog log;
+  const std::string file = Base + "OUT DIR\\A B.KDT";
+  ASSERT_TRUE(PutBytes(file, {'p'}));
+  Make(file);
+  Command(1058);
+  EXPECT_EQ(log.WaitFor(1), std::vector<std::string>{"args|print|" + file});
+}
+
+TEST_F(LinkFieldTest, OnlyTheDesignerDisablesItAndItIsStillPaintedAsEnabled) {
+  const std::string file = Base + "OUT DIR\\A B.KDT";
+  ASSERT_TRUE(PutBytes(file, {'d'}));
+  Make(file);
+  Field()->SetEnableState(0);
+  EXPECT_TRUE(Field()->IsWindowEnabled()) << "outside the designer the request changes nothing";
+  EXPECT_EQ(Field()->Info->Attr.Style & WS_DISABLED, 0u);
+
+  delete View;
+  Make(file, kViewDesigner);
+  Field()->Info->BkColor = RGB(255, 255, 255);
+  HWND window = Field()->GetHandle();
+  auto shot = [&] {
+    Field()->Invalidate(true);
+    ::UpdateWindow(window);
+    return ClientPixels(window);
+  };
+  Field()->SetEnableState(1);
+  EXPECT_TRUE(Field()->IsWindowEnabled());
+  const std::vector<uint32_t> enabled = shot();
+  Field()->SetEnableState(0);
+  EXPECT_FALSE(Field()->IsWindowEnabled());
+  EXPECT_NE(Field()->Info->Attr.Style & WS_DISABLED, 0u);
+  const std::vector<uint32_t> disabled = shot();
+  EXPECT_FALSE(Field()->IsWindowEnabled()) << "disabled again after the paint";
+  EXPECT_EQ(disabled, enabled);
+  const auto drawn = std::count_if(disabled.begin(), disabled.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
+  EXPECT_GT(drawn, 50) << "the icon and the name are painted";
 }
 
 TEST_F(LinkFieldTest, DoubleClickOpensPicksOrReports) {

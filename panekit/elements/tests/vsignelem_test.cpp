@@ -7,6 +7,8 @@
 #include "textbound.h"
 #include "vsignelem.h"
 
+#include <cstring>
+
 namespace {
 
 std::string Caption(HWND window) {
@@ -76,6 +78,22 @@ class SignFieldTest : public FieldTest {
     PumpUntil([&] { return !caption.empty(); }, 3000);
     PumpPending();
     return caption;
+  }
+  // Paints the client area red behind the field's back and counts what a rocking step left red.
+  static int RedLeftByAStep(VSignatureElem* field) {
+    HWND window = field->GetHandle();
+    RECT client{};
+    ::GetClientRect(window, &client);
+    HDC dc = ::GetDC(window);
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    ::FillRect(dc, &client, red);
+    ::DeleteObject(red);
+    ::ReleaseDC(window, dc);
+    field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
+    ::UpdateWindow(window);
+    int left = 0;
+    for (uint32_t p : ClientPixels(window)) left += (p & 0xFFFFFF) == 0xFF0000;
+    return left;
   }
   TestView* View = nullptr;
 };
@@ -156,6 +174,50 @@ TEST_F(SignFieldTest, EveryPaintRocksTheNameOneStepAndTheFontCarriesTheAngle) {
   }
   const std::vector<int> expected{0, 15, 30, 45, 60, 75, 90, 75, 60, 45, 30, 15, 0, -15, -30, -45};
   EXPECT_EQ(angles, expected);
+}
+
+TEST_F(SignFieldTest, EachRockingStepShowsWhatAWholeRepaintShowsAndRepaintsOnlyTheName) {
+  // A long name in a wide field: at the ends of its swing it leaves its level box far behind.
+  VSignatureElem* field = Make(kViewDocument, "TEST USER, SIGNED");
+  ASSERT_NE(field, nullptr);
+  field->SetNewSize(VRect(10, 10, 279, 109));
+  field->Info->LogFont.lfHeight = -20;
+  std::strcpy(field->Info->LogFont.lfFaceName, "Arial");
+  field->Info->LogFont.lfWeight = FW_BOLD;
+  field->Info->LogFont.lfItalic = 1;
+  HWND window = field->GetHandle();
+  field->Invalidate(true);
+  ::UpdateWindow(window);
+  std::vector<uint32_t> before = ClientPixels(window);
+  int turned = 0;
+  for (int i = 0; i < 26; ++i) {  // a whole swing and back, through both ends
+    const int16_t angle = field->Angle, step = field->Step;
+    field->SendMessage(WM_TIMER, VSignatureElem::kRockTimer, 0);
+    ::UpdateWindow(window);
+    const std::vector<uint32_t> stepped = ClientPixels(window);
+    field->Angle = angle, field->Step = step;
+    field->Invalidate(true);
+    ::UpdateWindow(window);
+    EXPECT_EQ(ClientPixels(window), stepped) << "at angle " << angle;
+    turned += stepped != before;
+    before = stepped;
+  }
+  EXPECT_GE(turned, 24) << "the name turned at every step but where it lies the same";
+  const int area = 269 * 99;
+  const int red = RedLeftByAStep(field);
+  EXPECT_GT(red, area / 3) << "a step repaints the name's boxes only";
+  EXPECT_LT(red, area) << "and repaints them";
+}
+
+TEST_F(SignFieldTest, AFieldWithoutANameRocksWithoutRepainting) {
+  VSignatureElem* field = Make(kViewDocument);
+  ASSERT_NE(field, nullptr);
+  ::UpdateWindow(field->GetHandle());
+  field->Angle = 80, field->Step = 1;
+  const RECT r = field->GetClientRect();
+  EXPECT_EQ(RedLeftByAStep(field), int((r.right - r.left) * (r.bottom - r.top)));
+  EXPECT_EQ(field->Angle, 95);
+  EXPECT_EQ(field->Step, -1);
 }
 
 TEST_F(SignFieldTest, TheRockingTimerRepaintsAndStopsWhenTheWindowGoes) {

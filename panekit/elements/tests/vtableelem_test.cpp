@@ -6,6 +6,9 @@
 #include "textbound.h"
 #include "vtable.h"
 #include "vtableelem.h"
+#include "wintext.h"
+
+#include <thread>
 
 namespace {
 
@@ -190,6 +193,49 @@ TEST_F(TableFieldTest, AKeyDownScriptAnsweringZeroSwallowsCtrlInsert) {
   Press(VK_INSERT);
   Key(VK_CONTROL, true);
   EXPECT_EQ(ClipboardText(), L"before");
+}
+
+TEST_F(TableFieldTest, CtrlInsertWhileTheClipboardIsHeldShowsTheBoxAndChangesNothing) {
+  VTableElem* f = Make(kViewDocument, 300, 200, [](VTableInfo& t) { t.SetCell("copy me", 1, 1); });
+  ASSERT_NE(f, nullptr);
+  SetClipboardText(L"before");
+  Click(CellPoint(f, 1, 1));
+  // Another thread holds the clipboard open until the box has been answered.
+  HANDLE held = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool opened = false;
+  std::thread holder([&] {
+    opened = ::OpenClipboard(nullptr) != 0;
+    ::SetEvent(held);
+    ::WaitForSingleObject(release, 10000);
+    if (opened) ::CloseClipboard();
+  });
+  ::WaitForSingleObject(held, 5000);
+  std::string caption, text;
+  {
+    TDialogAnswer answer([&](HWND d) {
+      caption = win::GetText(d);
+      HWND label = ::GetDlgItem(d, 0xFFFF) ? ::GetDlgItem(d, 0xFFFF) : ::GetDlgItem(d, 100);
+      if (label) text = win::GetText(label);
+      ClickButton(d, IDOK);
+    });
+    Key(VK_CONTROL, false);
+    Press(VK_INSERT);
+    Key(VK_CONTROL, true);
+    PumpUntil([&] { return !caption.empty(); }, 3000);
+    PumpPending();
+  }
+  ::SetEvent(release);
+  holder.join();
+  ::CloseHandle(held);
+  ::CloseHandle(release);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(caption, "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5");  // "Внимание"
+  // "Не могу поместить данные в буфер обмена." / "Буфер обмена недоступен."
+  EXPECT_NE(text.find("\xCD\xE5 \xEC\xEE\xE3\xF3 \xEF\xEE\xEC\xE5\xF1\xF2\xE8\xF2\xFC"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xED\xE5\xE4\xEE\xF1\xF2\xF3\xEF\xE5\xED."), std::string::npos) << text;
+  EXPECT_EQ(ClipboardText(), L"before");
+  EXPECT_EQ(Cell(f, 1, 1), "copy me");
 }
 
 TEST_F(TableFieldTest, ColumnAndRowLimitsTakeEffectWhenTheWindowIsMadeAgain) {
