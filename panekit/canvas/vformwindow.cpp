@@ -64,9 +64,21 @@ bool VMaySee(VDocElemInfo* info) {
   return info->VisibleAccess.Count() == 0 || info->VisibleAccess.Contains(OwnAddress);
 }
 
-DEFINE_RESPONSE_TABLE1(VFormWindow, TWindow)
+// The designer's commands come first, and only in the designer view: elsewhere a command
+// goes on to the view that hosts the canvas.
+bool VFormWindow::Find(TEventInfo& info, TEqualOperator equal) {
+  info.Object = static_cast<void*>(this);
+  const bool command = info.Msg == WM_COMMAND || info.Msg == WM_OWL_COMMAND_ENABLE;
+  if (command && ViewKind() == kViewDesigner && SearchEntries(EditCommands_, info, equal)) return true;
+  return SearchEntries(OwlRtEntries_, info, equal) || TWindow::Find(info, equal);
+}
+
+OWL_RT_BEGIN_(VFormWindow)
   EV_MESSAGE(UWM_TAB, UwmTab),
   EV_MESSAGE(UWM_SMARTEDITORCLOSE, UwmSmartEditorClose),
+  // Colours dropped on the canvas.
+  EV_MESSAGE(UWM_DDCOLOR1, UwmDDColor1),
+  EV_MESSAGE(UWM_DDCOLOR2, UwmDDColor2),
   EV_WM_CREATE,
   EV_WM_NCCREATE,
   EV_WM_DESTROY,
@@ -76,6 +88,8 @@ DEFINE_RESPONSE_TABLE1(VFormWindow, TWindow)
   EV_WM_LBUTTONDOWN,
   EV_WM_MOUSEMOVE,
   EV_WM_LBUTTONUP,
+  EV_WM_LBUTTONDBLCLK,
+  EV_WM_RBUTTONDOWN,
   EV_WM_SIZE,
   EV_WM_CTLCOLOR,
 END_RESPONSE_TABLE;
@@ -133,6 +147,7 @@ void VFormWindow::Construct(VBaseFormView* view, VFormInfo* form, int placement,
 }
 
 VFormWindow::~VFormWindow() {
+  if (View && View->Canvas == this) View->Canvas = nullptr;
   SmartElem = nullptr;
   KillAllChild();  // the field windows go before the form that holds their descriptions
   delete DrawTool;
