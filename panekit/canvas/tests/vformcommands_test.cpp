@@ -2,6 +2,7 @@
 // menu 1004, undo and redo, the font rules, the colour drops, and the command ids that the
 // designer shares with the document view.
 #include "editing_fixture.h"
+#include "modal_steps.h"
 #include <functional>
 
 #include "gxstream.h"
@@ -275,4 +276,22 @@ TEST_F(CommandTest, ColourDropsColourWhatLiesUnderTheCursor) {
     EXPECT_EQ(canvas->Form->Current()->Color, color) << "empty canvas: the page for " << message;
   }
   EXPECT_EQ(canvas->UndoPos, undoPos + 5) << "each drop records its step first";
+}
+
+TEST_F(CommandTest, MakeUniqueIdsOnlySaysSo) {
+  VFormWindow* canvas = Designer(Sample());
+  std::string text, caption;
+  {
+    TModalSteps box({[&](HWND dialog) {
+      caption = TModalSteps::Caption(dialog);
+      wchar_t line[64] = {};
+      ::GetDlgItemTextW(dialog, 0xFFFF, line, 64);
+      text = win::Narrow(line);
+      ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }});
+    Command(1065);
+  }
+  EXPECT_EQ(caption, "Warning");
+  EXPECT_EQ(text, "Source comment");
+  EXPECT_EQ(canvas->Form->Current()->ElemCount(), 1);
 }
