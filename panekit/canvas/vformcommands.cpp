@@ -102,7 +102,7 @@ void VFormWindow::CmMakeUniqueId() {
 
 // ---- Enablers ----
 
-void VFormWindow::CeCopy(TCommandEnabler& ce) { ce.Enable(DrawTool && !EditorOpen()); }
+void VFormWindow::CeCopy(TCommandEnabler& ce) { ce.Enable(DrawTool && !InPlaceEditorOpen()); }
 void VFormWindow::CeCut(TCommandEnabler& ce) { CeCopy(ce); }
 void VFormWindow::CeVertCenter(TCommandEnabler& ce) { CeCopy(ce); }
 void VFormWindow::CeHorCenter(TCommandEnabler& ce) { CeCopy(ce); }
@@ -120,18 +120,18 @@ void VFormWindow::CeBackColor(TCommandEnabler& ce) { CeCopy(ce); }
 
 void VFormWindow::CePaste(TCommandEnabler& ce) {
   VGlobal* settings = GETGLOBAL();
-  ce.Enable(!EditorOpen() && settings && settings->LocalClipboard.Length() > 0);
+  ce.Enable(!InPlaceEditorOpen() && settings && settings->LocalClipboard.Length() > 0);
 }
 
-void VFormWindow::CePopUpElem(TCommandEnabler& ce) { ce.Enable(SelectKind == 1 && !EditorOpen()); }
+void VFormWindow::CePopUpElem(TCommandEnabler& ce) { ce.Enable(SelectKind == 1 && !InPlaceEditorOpen()); }
 void VFormWindow::CePopDownElem(TCommandEnabler& ce) { CePopUpElem(ce); }
 
 void VFormWindow::CeRouteOrder(TCommandEnabler& ce) {
-  ce.Enable(Form->Route.Count() > 0 && !EditorOpen());
+  ce.Enable(Form->Route.Count() > 0 && !InPlaceEditorOpen());
 }
 
 void VFormWindow::CeUndo(TCommandEnabler& ce) {
-  ce.Enable(!(State == 1 && ActiveElem && !EditorOpen()));
+  ce.Enable(!(State == 1 && ActiveElem && !InPlaceEditorOpen()));
 }
 void VFormWindow::CeReUndo(TCommandEnabler& ce) { CeUndo(ce); }
 

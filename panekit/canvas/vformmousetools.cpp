@@ -86,7 +86,7 @@ void VFormWindow::UseCursor(int id) {
 void VFormWindow::DesignerPress(TPoint& point) {
   SetPopHelpText();
   SetCapture();
-  if (EditorOpen()) CloseInPlaceTextEditor(1);
+  if (InPlaceEditorOpen()) CloseInPlaceTextEditor(1);
   VRect empty(point.x, point.y, point.x, point.y);
   switch (ToolMode) {
     case 0: PointerPress(point); break;

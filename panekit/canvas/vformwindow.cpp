@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "panehandles.h"
+#include "gxedit.h"
 #include "postkit.h"
 #include "vbaseformview.h"
 #include "vbitmap.h"
@@ -65,11 +66,14 @@ bool VMaySee(VDocElemInfo* info) {
 }
 
 // The designer's commands come first, and only in the designer view: elsewhere a command
-// goes on to the view that hosts the canvas.
+// goes on to the view that hosts the canvas. Only commands ask the view, which may be gone
+// while the canvas's window is destroyed.
 bool VFormWindow::Find(TEventInfo& info, TEqualOperator equal) {
   info.Object = static_cast<void*>(this);
   const bool command = info.Msg == WM_COMMAND || info.Msg == WM_OWL_COMMAND_ENABLE;
-  if (command && ViewKind() == kViewDesigner && SearchEntries(EditCommands_, info, equal)) return true;
+  if (command && ViewKind() == kViewDesigner &&
+      (SearchEntries(DesignerCommands_, info, equal) || SearchEntries(EditCommands_, info, equal)))
+    return true;
   return SearchEntries(OwlRtEntries_, info, equal) || TWindow::Find(info, equal);
 }
 
@@ -79,6 +83,9 @@ OWL_RT_BEGIN_(VFormWindow)
   // Colours dropped on the canvas.
   EV_MESSAGE(UWM_DDCOLOR1, UwmDDColor1),
   EV_MESSAGE(UWM_DDCOLOR2, UwmDDColor2),
+  // The in-place text editor's end.
+  EV_MESSAGE(UWM_EDITCLOSEOK, UwmEditCloseOk),
+  EV_MESSAGE(UWM_EDITCLOSECANCEL, UwmEditCloseCancel),
   EV_WM_CREATE,
   EV_WM_NCCREATE,
   EV_WM_DESTROY,
@@ -266,17 +273,8 @@ void VFormWindow::SelectPage(int page) {
   const bool windows = kind != kViewProperty || (settings && settings->PropSheetShown);
   if (HWindow) ShowWindow(SW_HIDE);
   Form->CurrentPage = int16_t(page);
-  VFormPage* current = Form->Current();
-  for (int i = 0; windows && i < current->ElemCount(); ++i) {
-    VDocElemInfo* info = current->Elem(i);
-    VDocElem* field = info->Kind == kElemEdit && SmartEditorOn() ? CreateNewEditElem(info)
-                                                                 : CreateNewElem(info);
-    if (field) CreateElemWindow(field, designer);
-  }
-  if (designer) {
-    InitDrawTool(nullptr);
-    EnableAllElem(0);
-  }
+  if (windows) CreatePageWindows();
+  if (designer) InitDrawTool(nullptr);
   RebuildBrush();
   if (HWindow) {
     ShowWindow(SW_RESTORE);
@@ -290,6 +288,18 @@ void VFormWindow::SelectPage(int page) {
 }
 
 // ---- Field windows ----
+
+void VFormWindow::CreatePageWindows() {
+  const bool designer = ViewKind() == kViewDesigner;
+  VFormPage* current = Form->Current();
+  for (int i = 0; current && i < current->ElemCount(); ++i) {
+    VDocElemInfo* info = current->Elem(i);
+    VDocElem* field = info->Kind == kElemEdit && SmartEditorOn() ? CreateNewEditElem(info)
+                                                                 : CreateNewElem(info);
+    if (field) CreateElemWindow(field, designer);
+  }
+  if (designer) EnableAllElem(0);
+}
 
 void VFormWindow::SetElemMaker(int kind, VElemMaker maker) {
   if (kind >= kElemEdit && kind <= kElemSign) gMakers[kind] = maker;
@@ -323,6 +333,9 @@ void VFormWindow::KillAllChild() {
     delete child;
   }
   SmartElem = nullptr;
+  // The in-place text editor is a child too.
+  TextEditor = nullptr;
+  EditedDecor = nullptr;
   // A selected or activated field went with its window.
   ActiveElem = nullptr;
   if (State == 1) State = 0;

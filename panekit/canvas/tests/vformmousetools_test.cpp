@@ -259,3 +259,29 @@ TEST_F(MouseToolTest, DoubleClickActivatesTheSelectedFieldAndTheRightButtonDoesN
   EXPECT_EQ(canvas->State, 1);
   EXPECT_EQ(canvas->ActiveElem, canvas->FindElem("f"));
 }
+
+TEST_F(MouseToolTest, AMovedHorizontalLineSnapsItsEndsToANearVerticalLine) {
+  struct Case {
+    int distance;  // of the moved line's left end from the vertical line
+    bool snapping;
+    int left;      // its left end after the release
+  };
+  const Case cases[] = {{20, true, 100}, {29, true, 100}, {30, true, 130}, {20, false, 120}};
+  for (const Case& c : cases) {
+    VFormInfo* form = Form(1);  // no frame whose edge would be nearer
+    auto* post = new VLineDecoration(100, 50, 100, 190, 1, kLineVertical);
+    post->Name = "post";
+    form->Page(0)->Decorations.Add(post);
+    auto* line = new VLineDecoration(100 + c.distance, 100, 280, 100, 1, kLineHorizontal);
+    line->Name = "line";
+    form->Page(0)->Decorations.Add(line);
+    VFormWindow* canvas = Designer(form);
+    Settings->SnapLines = c.snapping ? 1 : 0;
+    Click(canvas, {260, 100});
+    ASSERT_EQ(canvas->Selected, line) << c.distance;
+    Drag(canvas, {260, 100}, {260, 110});
+    EXPECT_EQ(Rect(VRect(line->X1, line->Y1, line->X2, line->Y2)),
+              Rect(VRect(c.left, 110, 280, 110))) << c.distance << (c.snapping ? " snapping" : "");
+    delete View;
+  }
+}
