@@ -75,7 +75,10 @@ void* VFormWindow::ReadClipboard(bool placed) {
                          kPasteAt - std::min(kept.top, kept.bottom));
       decor->SetNewSize(at);
     }
-    page->Decorations.Add(decor);
+    if (page->Decorations.Add(decor) != kVectorOk) {  // a full page takes nothing more
+      delete decor;
+      return nullptr;
+    }
     if (!placed) {
       SelectKind = 1;
       Selected = decor;
@@ -93,11 +96,11 @@ void* VFormWindow::ReadClipboard(bool placed) {
   }
   CreateUniqueName(info->Name, info->Kind);
   VDocElem* field = CreateNewElem(info);
-  if (!field) {
+  if (!field || page->Elements.Add(info) != kVectorOk) {
+    delete field;
     delete info;
     return nullptr;
   }
-  page->Elements.Add(info);
   TWindow* w = field->GetWindowPtr();
   if (!w || !w->Create()) {
     delete field;  // the description stays: the page gives it a window when next shown

@@ -123,7 +123,9 @@ void VFormWindow::CePaste(TCommandEnabler& ce) {
   ce.Enable(!InPlaceEditorOpen() && settings && settings->LocalClipboard.Length() > 0);
 }
 
-void VFormWindow::CePopUpElem(TCommandEnabler& ce) { ce.Enable(SelectKind == 1 && !InPlaceEditorOpen()); }
+void VFormWindow::CePopUpElem(TCommandEnabler& ce) {
+  ce.Enable(SelectKind == 1 && !InPlaceEditorOpen());
+}
 void VFormWindow::CePopDownElem(TCommandEnabler& ce) { CePopUpElem(ce); }
 
 void VFormWindow::CeRouteOrder(TCommandEnabler& ce) {

@@ -79,6 +79,8 @@ void VFormWindow::UseCursor(int id) {
   VGlobal* settings = GETGLOBAL();
   if (id && settings && settings->ResModule) SetCursor(settings->ResModule, MAKEINTRESOURCE(id));
   else SetCursor(nullptr, IDC_ARROW);
+  // Called from the mouse's own messages: shown at once, also while the mouse is captured.
+  if (Cursor) ::SetCursor(Cursor);
 }
 
 // ---- Press, move, release ----
@@ -90,9 +92,11 @@ void VFormWindow::DesignerPress(TPoint& point) {
   VRect empty(point.x, point.y, point.x, point.y);
   switch (ToolMode) {
     case 0: PointerPress(point); break;
-    case 1: case 19: case 20:
-      InitDrawTool(new VLineTool(this, empty, 0, nullptr, ToolMode == 1 ? 0 : ToolMode == 19 ? 1 : 2));
+    case 1: case 19: case 20: {
+      const int constraint = ToolMode == 1 ? 0 : ToolMode == 19 ? 1 : 2;  // free, across, down
+      InitDrawTool(new VLineTool(this, empty, 0, nullptr, constraint));
       break;
+    }
     case 2: case 3: case 4: case 10: case 11: case 12: case 13: case 14: case 15: case 16:
     case 17: case 18: case 22: case 23:
       InitDrawTool(new VBoxTool(this, empty, 0, 1));
@@ -133,7 +137,7 @@ void VFormWindow::DesignerMove(uint keys, TPoint& point) {
   VPoint p(int16_t(point.x), int16_t(point.y));
   const bool pressed = (keys & MK_LBUTTON) != 0;
   if (pressed && ToolMode != 0) {
-    DrawTool->DrawTo(p, 0, ToolMode == 21 ? kToolShift : 0);
+    DrawTool->DrawTo(p, 0, ToolMode == 21 ? unsigned(kToolShift) : 0u);
   } else if (pressed && KeyMovePending) {
     const TRect client = GetClientRect();
     p = VPoint(int16_t(std::clamp<int>(p.x, client.left, client.right)),
@@ -222,7 +226,8 @@ void VFormWindow::MoveField(VDocElem* field, VRect to) {
 // line or frame edge within reach.
 VRect VFormWindow::SnapLine(VLineDecoration* line, VRect to) {
   VGlobal* settings = GETGLOBAL();
-  if (!settings || !settings->SnapLines || (!line->IsHorizontal() && !line->IsVertical())) return to;
+  if (!settings || !settings->SnapLines) return to;
+  if (!line->IsHorizontal() && !line->IsVertical()) return to;
   VPoint ends[2] = {VPoint(to.left, to.top), VPoint(to.right, to.bottom)};
   for (VPoint& end : ends) {
     const VPoint nearest = line->IsHorizontal() ? GetNearestPointHor(end, 0, kSnapDistance)

@@ -16,7 +16,8 @@ int Clamp16(long v) { return int(std::clamp<long>(v, INT16_MIN, INT16_MAX)); }
 }  // namespace
 
 VRect KeptRect(VDecoration* d) {
-  if (auto* line = dynamic_cast<VLineDecoration*>(d)) return VRect(line->X1, line->Y1, line->X2, line->Y2);
+  if (auto* line = dynamic_cast<VLineDecoration*>(d))
+    return VRect(line->X1, line->Y1, line->X2, line->Y2);
   if (auto* frame = dynamic_cast<VFrameDecoration*>(d)) return frame->Bounds;
   if (auto* text = dynamic_cast<VTextDecoration*>(d)) return text->Bounds;
   if (auto* picture = dynamic_cast<VBitmapDecoration*>(d)) return picture->Bounds;
