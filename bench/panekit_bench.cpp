@@ -1,7 +1,8 @@
 // A full repaint of an 800 x 1100 designer page by the form canvas (grid dots, 100 frames,
 // 100 lines, 100 windowless single-line edit fields with texts and marks) into a 32-bit
 // memory context, beside the same GDI calls issued directly from prepared arrays; then
-// the edit field's figures (panekit_fields.cpp) and the table field's (panekit_table.cpp).
+// the edit field's figures (panekit_fields.cpp), the table field's (panekit_table.cpp), the
+// resting fields' (panekit_rest.cpp) and the designer's undo (panekit_undo.cpp).
 #include <windows.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "panekit_fields.h"
 #include "panekit_rest.h"
 #include "panekit_table.h"
+#include "panekit_undo.h"
 #include "platform_capture.h"
 #include "wintext.h"
 #include "vbaseformview.h"
@@ -205,7 +207,8 @@ int main() {
   const bool fields = RunFieldFigures(bench);
   const bool table = RunTableFigure(bench);
   const bool rest = RunRestFigure();
+  const bool undo = RunUndoFigures(bench);
   DELETEGLOBAL();
   if (!same) std::printf("the two sides drew different pages\n");
-  return bench.AllMet() && same && fields && table && rest ? 0 : 1;
+  return bench.AllMet() && same && fields && table && rest && undo ? 0 : 1;
 }

@@ -1,9 +1,15 @@
 // The base form view: the operations the canvas and the frames call on their view.
 #include "vbaseformview.h"
 
+#include "vformwindow.h"
+
 VBaseFormView::VBaseFormView(VFormInfo*, int, TWindow* parent) : TWindow(parent, ""), FormPos(), Canvas(nullptr) {}
 
-VBaseFormView::~VBaseFormView() = default;
+// The canvas outlives this part of the view while the window base destroys the windows:
+// it must not ask a view that is going.
+VBaseFormView::~VBaseFormView() {
+  if (Canvas) Canvas->View = nullptr;
+}
 
 void VBaseFormView::ResetupPager(int) {}
 void VBaseFormView::InitTabs(TDC&) {}

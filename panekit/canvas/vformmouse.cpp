@@ -1,4 +1,5 @@
-// The mouse outside the designer: leaving the description mode and opening the smart
+// The canvas's mouse messages, which in the designer go to its mouse tools
+// (vformmousetools.cpp); outside it, leaving the description mode and opening the smart
 // editor's on-demand edit fields under a click; and the canvas's window geometry and the
 // colours of its field controls.
 #include "vbaseformview.h"
@@ -52,7 +53,10 @@ VDocElem* VFormWindow::ActivateSmartEditor(VEditElemInfo* info) {
 
 void VFormWindow::EvLButtonDown(uint, TPoint& point) {
   DefaultProcessing();
-  if (ViewKind() == kViewDesigner) return;
+  if (ViewKind() == kViewDesigner) {
+    DesignerPress(point);
+    return;
+  }
   if (State == 2) {
     State = 0;
     SetCursor(nullptr, IDC_ARROW);
@@ -60,16 +64,21 @@ void VFormWindow::EvLButtonDown(uint, TPoint& point) {
   if (SmartEditorOn()) SelectSmartEditor(point);
 }
 
-void VFormWindow::EvMouseMove(uint, TPoint&) {
+void VFormWindow::EvMouseMove(uint keys, TPoint& point) {
   DefaultProcessing();
+  if (ViewKind() == kViewDesigner) {
+    DesignerMove(keys, point);
+    return;
+  }
   VGlobal* settings = GETGLOBAL();
-  if (ViewKind() != kViewDesigner && State == 2 && settings && settings->ResModule)
+  if (State == 2 && settings && settings->ResModule)
     SetCursor(settings->ResModule, MAKEINTRESOURCE(13));
 }
 
-void VFormWindow::EvLButtonUp(uint, TPoint&) {
+void VFormWindow::EvLButtonUp(uint, TPoint& point) {
   DefaultProcessing();
-  if (ViewKind() != kViewDesigner) ::ReleaseCapture();
+  if (ViewKind() == kViewDesigner) DesignerRelease(point);
+  else ::ReleaseCapture();
 }
 
 // ---- Geometry ----

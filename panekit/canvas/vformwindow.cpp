@@ -71,13 +71,18 @@ bool VMaySee(VDocElemInfo* info) {
 bool VFormWindow::Find(TEventInfo& info, TEqualOperator equal) {
   info.Object = static_cast<void*>(this);
   const bool command = info.Msg == WM_COMMAND || info.Msg == WM_OWL_COMMAND_ENABLE;
-  if (command && ViewKind() == kViewDesigner && SearchEntries(DesignerCommands_, info, equal)) return true;
+  if (command && ViewKind() == kViewDesigner &&
+      (SearchEntries(DesignerCommands_, info, equal) || SearchEntries(EditCommands_, info, equal)))
+    return true;
   return SearchEntries(OwlRtEntries_, info, equal) || TWindow::Find(info, equal);
 }
 
 OWL_RT_BEGIN_(VFormWindow)
   EV_MESSAGE(UWM_TAB, UwmTab),
   EV_MESSAGE(UWM_SMARTEDITORCLOSE, UwmSmartEditorClose),
+  // Colours dropped on the canvas.
+  EV_MESSAGE(UWM_DDCOLOR1, UwmDDColor1),
+  EV_MESSAGE(UWM_DDCOLOR2, UwmDDColor2),
   // The in-place text editor's end.
   EV_MESSAGE(UWM_EDITCLOSEOK, UwmEditCloseOk),
   EV_MESSAGE(UWM_EDITCLOSECANCEL, UwmEditCloseCancel),
@@ -90,6 +95,8 @@ OWL_RT_BEGIN_(VFormWindow)
   EV_WM_LBUTTONDOWN,
   EV_WM_MOUSEMOVE,
   EV_WM_LBUTTONUP,
+  EV_WM_LBUTTONDBLCLK,
+  EV_WM_RBUTTONDOWN,
   EV_WM_SIZE,
   EV_WM_CTLCOLOR,
 END_RESPONSE_TABLE;
@@ -150,6 +157,7 @@ VFormWindow::~VFormWindow() {
   const std::vector<VMacroEditor*> editors = MacroEditors;
   MacroEditors.clear();
   for (VMacroEditor* editor : editors) editor->CanvasGone(this);
+  if (View && View->Canvas == this) View->Canvas = nullptr;
   SmartElem = nullptr;
   KillAllChild();  // the field windows go before the form that holds their descriptions
   delete DrawTool;

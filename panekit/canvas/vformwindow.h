@@ -18,7 +18,9 @@ class VDecoration;
 class VDocElem;
 class VDrawTool;
 class VEditElemInfo;
+class VSelectTool;
 class VESRef;
+class VLineDecoration;
 class VTextDecoration;
 class VFormWindow;
 
@@ -34,6 +36,9 @@ class PANEKIT_API VMacroEditor {
 // Canvas messages of these windows.
 inline constexpr uint UWM_TAB = 0x490;
 inline constexpr uint UWM_SMARTEDITORCLOSE = 0x496;
+// Colour drops on the canvas: lParam is the colour, dropped at the cursor's position.
+inline constexpr uint UWM_DDCOLOR1 = 0x48A;  // text colour
+inline constexpr uint UWM_DDCOLOR2 = 0x48B;  // background colour
 
 // Makes the field window object of one kind under the canvas; registered per kind.
 typedef VDocElem* (*VElemMaker)(VFormWindow* canvas, VDocElemInfo* info);
@@ -202,6 +207,65 @@ class PANEKIT_API VFormWindow : public TWindow {
   int UndoLoad();
   int RedoLoad();
 
+  // ---- Designer editing commands; the command table answers only in the designer ----
+  void CmTest();
+  void CmMacroTest1();
+  void CmMakeUniqueId();
+  void CmUndo();
+  void CmReUndo();
+  // The local clipboard of the settings record holds one decoration or field description.
+  void CmCopy();
+  void CmCut();
+  void CmPaste();
+  // Copies the selected object in place and selects the copy; the drawing tool stays.
+  void DuplicateCurrentElem();
+  void CmVertCenter();
+  void CmHorCenter();
+  void CmFitToPage();
+  void CmFitToPageHor();
+  void CmFitToPageVert();
+  void CmPopUpElem();
+  void CmPopDownElem();
+  void CmFontBold();
+  void CmFontItalic();
+  void CmFontNormal();
+  void CmFontUnderline();
+  void CmFontUp();
+  void CmFontDown();
+  void CmFontColor();
+  void CmBackColor();
+  void CmTestForm();
+  void CmRunForm();
+  void CeUndo(TCommandEnabler& ce);
+  void CeReUndo(TCommandEnabler& ce);
+  void CeCopy(TCommandEnabler& ce);
+  void CeCut(TCommandEnabler& ce);
+  void CePaste(TCommandEnabler& ce);
+  void CeVertCenter(TCommandEnabler& ce);
+  void CeHorCenter(TCommandEnabler& ce);
+  void CeFitToPage(TCommandEnabler& ce);
+  void CeFitToPageHor(TCommandEnabler& ce);
+  void CeFitToPageVert(TCommandEnabler& ce);
+  void CePopUpElem(TCommandEnabler& ce);
+  void CePopDownElem(TCommandEnabler& ce);
+  void CeFontBold(TCommandEnabler& ce);
+  void CeFontItalic(TCommandEnabler& ce);
+  void CeFontNormal(TCommandEnabler& ce);
+  void CeFontUnderline(TCommandEnabler& ce);
+  void CeFontUp(TCommandEnabler& ce);
+  void CeFontDown(TCommandEnabler& ce);
+  void CeFontColor(TCommandEnabler& ce);
+  void CeBackColor(TCommandEnabler& ce);
+  void CeRouteOrder(TCommandEnabler& ce);
+
+  // ---- Designer mouse tools ----
+  // Applies the move of a group selection; a resize changes only the group rectangle.
+  void MoveSelected(VSelectTool* tool);
+  // The decoration's position and size in the designer's property sheet.
+  void RefreshPropSht(VDecoration* decoration);
+  // The form's name, description and creator to the settings record's help window.
+  void SetPopHelpText();
+
   // ---- Geometry ----
   void Resize();
   void InvalidateRect(const TRect& rect, int erase);
@@ -274,6 +338,8 @@ class PANEKIT_API VFormWindow : public TWindow {
  protected:
   LRESULT UwmTab(WPARAM, LPARAM);
   LRESULT UwmSmartEditorClose(WPARAM, LPARAM);
+  LRESULT UwmDDColor1(WPARAM, LPARAM color);
+  LRESULT UwmDDColor2(WPARAM, LPARAM color);
   LRESULT UwmEditCloseOk(WPARAM, LPARAM);
   LRESULT UwmEditCloseCancel(WPARAM, LPARAM);
   int EvCreate(CREATESTRUCTW& create);
@@ -285,6 +351,8 @@ class PANEKIT_API VFormWindow : public TWindow {
   void EvLButtonDown(uint keys, TPoint& point);
   void EvMouseMove(uint keys, TPoint& point);
   void EvLButtonUp(uint keys, TPoint& point);
+  void EvLButtonDblClk(uint keys, TPoint& point);
+  void EvRButtonDown(uint keys, TPoint& point);
   void EvSize(uint sizeType, TSize& size);
   HBRUSH EvCtlColor(HDC dc, HWND child, uint type);
 
@@ -315,7 +383,32 @@ class PANEKIT_API VFormWindow : public TWindow {
   VDecoration* CreateDecoration(VPoint p1, VPoint p2, const VRect& r);
   VPoint NearestPoint(VPoint& p, int mode, int maxDistance, bool across);
   int LoadSnapshot();
+  // The designer's editing and mouse work (vformcommands.cpp, vformclip.cpp,
+  // vformarrange.cpp, vformmousetools.cpp).
+  void AfterSnapshotLoad();
+  void WriteClipboard();
+  // Reads the clipboard back; `placed` moves the object to the paste position and gives
+  // it its drawing tool. Null when the clipboard holds nothing of its own kinds.
+  void* ReadClipboard(bool placed);
+  void ApplyRect(VRect rect);
+  void Centre(bool vertical);
+  void Stretch(bool across, bool down);
+  void Restack(bool top);
+  void ChangeFont(int command);
+  void DropColor(const char* id, uint32_t color);
+  void DesignerPress(TPoint& point);
+  void PointerPress(TPoint& point);
+  void DesignerMove(uint keys, TPoint& point);
+  void DesignerRelease(TPoint& point);
+  void ReleaseMove(TPoint& point);
+  void MoveDecoration(VDecoration* decor, VRect to);
+  void CarryDecoration(VDecoration* decor, VRect to);
+  void MoveField(VDocElem* field, VRect to);
+  VRect SnapLine(VLineDecoration* line, VRect to);
+  void UseCursor(int id);
   DECLARE_RESPONSE_TABLE(VFormWindow);
+  // The editing commands, searched only while the canvas is in the designer view.
+  static const TResponseTableEntry EditCommands_[];
   // The designer's commands, searched only while the canvas is in the designer view.
   static const TResponseTableEntry DesignerCommands_[];
 };
