@@ -63,6 +63,8 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void ScrollToCurrent();
   void MoveTreeWindow(const TRect& rect);
   void SetScrollRange();
+  // The whole tree on the context in tree coordinates, from the place list anew.
+  void PaintTree(TDC& dc);
   // The layout pass of a paint on a screen context: the places' rectangles anew.
   void RecalcTree();
   // The shown place under the client point, or null (or the current place).
@@ -140,7 +142,6 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   LRESULT EvRefreshTree(WPARAM flags, LPARAM place);
 
  private:
-  void PaintTree(TDC& dc);
   int PaintSubtree(TDC& dc, CPlace* place, int x, int y, int depth);
   void PaintDocuments(TDC& dc, CFolder* folder, int x, int& y);
   void Connect(TDC& dc, const CPlace* place);

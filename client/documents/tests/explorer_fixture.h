@@ -74,7 +74,12 @@ class ExplorerTest : public DocsTest {
     Options->CheckModifyTimeOut = 0;
     IconMan = new CIconMan;
     boxtest::OnBox([this](HWND box) {
+      std::string text;
+      for (const wchar_t* cls : {L"Static", L"NotekitMarkupView"})
+        for (HWND h = FindWindowExW(box, nullptr, cls, nullptr); h; h = FindWindowExW(box, h, cls, nullptr))
+          if (win::GetText(h).size() > text.size()) text = win::GetText(h);
       shown.push_back(win::GetText(box));
+      said.push_back(text);
       boxtest::Click(box, IDOK);
       return false;
     });
@@ -141,4 +146,5 @@ class ExplorerTest : public DocsTest {
   CExplorer* explorer = nullptr;
   CTreeWindow* tree = nullptr;
   std::vector<std::string> shown;  // captions of the boxes answered
+  std::vector<std::string> said;   // and their longest texts
 };

@@ -11,6 +11,7 @@
 
 #include "explorer_fixture.h"
 #include "docpane.h"
+#include "framedlg.h"
 #include "lpdocview.h"
 #include "placetree.h"
 #include "printing.h"
@@ -212,4 +213,78 @@ TEST_F(ExplorerTest, PrintAndPreviewTheStoredDocument) {
   EXPECT_NE(previewSeen, nullptr) << "the preview window came up";
   EXPECT_EQ(tree->EditedPlace(), document);
   DEINITIALIZEPRINTER();
+}
+
+TEST_F(ExplorerTest, ConnectorsJoinEachRowToItsFolder) {
+  Open();
+  CDocument* document = AddFillable(Work(), "Doc");
+  Work()->Flags |= kPlaceExpanded;
+  const COLORREF line = RGB(0x40, 0x40, 0x40);
+  for (int docFirst : {0, 1}) {
+    Options->DocFirst = int16_t(docFirst);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 400;
+    info.bmiHeader.biHeight = -300;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    uint32_t* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    PatBlt(memory, 0, 0, 400, 300, WHITENESS);
+    {
+      TDC dc(memory);
+      tree->PaintTree(dc);
+    }
+    auto at = [&](int x, int y) {
+      const uint32_t v = bits[y * 400 + x];
+      return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    };
+    const int row = CPlace::RowHeight;
+    CPlace* root = PlaceTree.Root;
+    const int inboxMiddle = PlaceTree.InBox->Top + row / 2;
+    EXPECT_EQ(at(15, inboxMiddle), line) << "across from the folder's left + 10 to the row";
+    EXPECT_EQ(at(10, root->Bottom + 1), line) << "up to the owner's bottom";
+    EXPECT_EQ(at(10, inboxMiddle), line);
+    const int docMiddle = document->Top + row / 2;
+    EXPECT_EQ(at(Work()->Left + 15, docMiddle), docFirst ? RGB(255, 255, 255) : line)
+        << "documents first are drawn without connectors";
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+  }
+}
+
+TEST_F(ExplorerTest, SearchFramesUpTo21AndTheMailAttributes) {
+  Open();
+  CExplorer::MakeSearchDialog = [](CExplorer& owner) -> TWindow* { (void)owner;
+    return new TWindow(nullptr, "search"); };
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  for (int i = 0; i < 21; ++i) explorer->SendMessage(WM_COMMAND, 3218);
+  EXPECT_EQ(explorer->Frames().size(), 21u);
+  said.clear();
+  explorer->SendMessage(WM_COMMAND, 3218);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(explorer->Frames().size(), 21u);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].substr(0, 20), std::string(kTooManySearches).substr(0, 20));
+  FrameDlg* third = explorer->Frames()[2];
+  third->CloseWindow(0);
+  PumpFor(30);
+  EXPECT_EQ(explorer->Frames().size(), 20u) << "a closed frame leaves the list";
+  explorer->CloseFrames();
+  PumpFor(30);
+  EXPECT_TRUE(explorer->Frames().empty());
+  CExplorer::MakeSearchDialog = nullptr;
+
+  said.clear();
+  explorer->SendMessage(WM_COMMAND, 3273);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("ME.PO"), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("Me"), std::string::npos);
 }
