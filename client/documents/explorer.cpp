@@ -150,6 +150,8 @@ CExplorer::CExplorer(TWindow* parent, const TRect& rect, CPlace* startPlace)
 
 CExplorer::~CExplorer() {
   Trouble::Release();
+  // The frames name this explorer as their owner: they go with it.
+  for (FrameDlg* frame : Frames()) frame->ShutDownWindow(0);
   frames.clear();
   if (Last == this) Last = nullptr;
 }
@@ -266,16 +268,14 @@ CDocPane* CExplorer::DocumentPane() const {
 }
 
 VDocInfo* CExplorer::OpenDocument(CDocument* place) {
+  if (pane && !CloseDocumentView(0)) return nullptr;
   VDocInfo* document = DBMan->LoadDocument(place, 1);
   ShowDocument(document);
   return document;
 }
 
 void CExplorer::ShowDocument(VDocInfo* document) {
-  if (pane && !CloseDocumentView(0)) {
-    delete document;
-    return;
-  }
+  if (pane) CloseDocumentView(0);
   pane = new CDocPane(this, document);
   paneKind = kPaneDocument;
   pane->Create();
@@ -538,7 +538,7 @@ void CExplorer::Search() {
   TPopupMenu menu;
   for (int n = int(frames.size()); n >= 1; --n) {
     char title[256] = {};
-    frames[size_t(n - 1)]->GetClientTitle(title);
+    if (FrameDlg* frame = LiveFrame(frames[size_t(n - 1)])) frame->GetClientTitle(title);
     title[sizeof title - 1] = 0;
     const int length = std::snprintf(nullptr, 0, kSearchItem, n, title);
     std::string item(size_t(std::max(length, 0)) + 1, '\0');
@@ -551,15 +551,27 @@ void CExplorer::Search() {
   menu.TrackPopupMenu(TPM_CENTERALIGN | TPM_LEFTBUTTON, at.x, at.y, 0, HWindow);
 }
 
+std::vector<FrameDlg*> CExplorer::Frames() const {
+  std::vector<FrameDlg*> open;
+  for (const SearchFrame& entry : frames)
+    if (FrameDlg* frame = LiveFrame(entry)) open.push_back(frame);
+  return open;
+}
+
+FrameDlg* CExplorer::LiveFrame(const SearchFrame& entry) {
+  // A frame that closed is gone before its message reaches the list.
+  return ::IsWindow(entry.handle) && TWindow::GetWindowPtr(entry.handle) == entry.frame ? entry.frame : nullptr;
+}
+
 void CExplorer::AddSearchFrame(FrameDlg* frame) {
-  frames.push_back(frame);
+  frames.push_back({frame, frame->GetHandle()});
   BringFrameUp(int(frames.size()));
 }
 
 void CExplorer::BringFrameUp(int n) {
   if (n < 1 || n > int(frames.size())) return;
-  FrameDlg* frame = frames[size_t(n - 1)];
-  if (!frame->HWindow) return;
+  FrameDlg* frame = LiveFrame(frames[size_t(n - 1)]);
+  if (!frame) return;
   frame->ShowWindow(SW_RESTORE);
   frame->BringWindowToTop();
 }
@@ -567,15 +579,15 @@ void CExplorer::BringFrameUp(int n) {
 void CExplorer::CmFrame(uint id) { BringFrameUp(int(id) - kCmFrameBase); }
 
 LRESULT CExplorer::EvFrameClosed(WPARAM, LPARAM frame) {
-  frames.erase(std::remove(frames.begin(), frames.end(), reinterpret_cast<FrameDlg*>(frame)),
+  auto* closed = reinterpret_cast<FrameDlg*>(frame);
+  frames.erase(std::remove_if(frames.begin(), frames.end(),
+                              [closed](const SearchFrame& entry) { return entry.frame == closed; }),
                frames.end());
   return 1;
 }
 
 void CExplorer::CloseFrames() {
-  std::vector<FrameDlg*> open = frames;
-  for (FrameDlg* frame : open)
-    if (frame->HWindow) frame->CloseWindow(0);
+  for (FrameDlg* frame : Frames()) frame->CloseWindow(0);
 }
 
 // --- Mail attributes

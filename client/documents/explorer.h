@@ -38,7 +38,9 @@ class CExplorer : public TWindow {
   ~CExplorer() override;
 
   // Loads the place's stored document and shows it; the loaded object, owned by the view.
+  // Null when the pane shown refused to close.
   VDocInfo* OpenDocument(CDocument* place);
+  // A document view of the document (which it owns) in place of the pane.
   void ShowDocument(VDocInfo* document);
   // 1 shown (or nothing to show), 0 when the pane refused to close.
   int ShowTableView(CFolder* folder);
@@ -64,7 +66,8 @@ class CExplorer : public TWindow {
   int PaneKind() const { return paneKind; }
   int SplitPosition() const { return splitPosition; }
   uint32_t State = 0;
-  const std::vector<FrameDlg*>& Frames() const { return frames; }
+  // The search frames still open, in the order they were made.
+  std::vector<FrameDlg*> Frames() const;
 
   // The rectangles of the layout, in client coordinates.
   TRect TreeRect() const;
@@ -145,7 +148,12 @@ class CExplorer : public TWindow {
   int savedSplit = 0;
   TRect initialRect;
   int paneKind = kPaneNone;
-  std::vector<FrameDlg*> frames;
+  struct SearchFrame {
+    FrameDlg* frame;
+    HWND handle;
+  };
+  static FrameDlg* LiveFrame(const SearchFrame& entry);
+  std::vector<SearchFrame> frames;
 
   DECLARE_RESPONSE_TABLE(CExplorer);
 };

@@ -103,9 +103,10 @@ void CTreeWindow::SetTreeFont() {
   int height = 0;
   if (font) {
     TScreenDC dc;
-    ::SelectObject(dc, HFONT(*font));
+    HGDIOBJ old = ::SelectObject(dc, HFONT(*font));
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
     height = metrics.tmHeight;
     LOGFONTW bold{};
     font->GetObject(bold);
@@ -387,8 +388,9 @@ int CTreeWindow::ShowPlace(CPlace* place, int flags) {
 int CTreeWindow::OpenDocumentInView(CDocument* document) {
   if (!LeaveEditedDocument()) return 0;
   CDocument* copy = FindAutoSaveCopy(document);
-  VDocInfo* loaded = explorer ? explorer->OpenDocument(copy ? copy : document) : nullptr;
-  if (!loaded) DocHost->Error(kLineNoDocument, kModule);
+  if (!explorer) DocHost->Error(kLineNoDocument, kModule);
+  VDocInfo* loaded = explorer->OpenDocument(copy ? copy : document);
+  if (!loaded) return 0;
   editedPlace = document;
   editedDocument = loaded;
   document->LastAccess = TBorlandTime().Seconds();
