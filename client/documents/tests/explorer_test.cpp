@@ -254,6 +254,13 @@ TEST_F(ExplorerTest, ConnectorsJoinEachRowToItsFolder) {
     DeleteObject(bitmap);
     DeleteDC(memory);
   }
+  for (int supervisor : {1, 0}) {
+    Options->SysSupervisor = int16_t(supervisor);
+    TIC dc("DISPLAY", nullptr, nullptr);
+    tree->PaintTree(dc);
+    EXPECT_EQ((PlaceTree.AutoSave->Flags & kPlaceShown) != 0, supervisor == 1)
+        << "the hidden autosave folder is drawn only for the supervisor";
+  }
 }
 
 TEST_F(ExplorerTest, SearchFramesUpTo21AndTheMailAttributes) {
