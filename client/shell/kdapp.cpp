@@ -127,6 +127,8 @@ int RunClient(int argc, char* argv[], AObjectMaker clientMaker) {
     VGlobal* settings = GETGLOBAL();
     settings->SaveMode = 0;  // documents are stored through their frame window
     settings->SmartEditor = 1;
+    // Documents are saved through the explorer, not into files of their own.
+    settings->DesignerMode = 0;
     BuildDirectoryTable(settings->RootPath.Val());
     if (clientMaker) REGISTEROBJECTMAKER(reinterpret_cast<void*>(clientMaker));
     REGISTEROBJECTMAKER(reinterpret_cast<void*>(&MakeGridObject));
