@@ -5,8 +5,10 @@
 #include "cplace.h"
 #include "dbman.h"
 #include "dochost.h"
+#include "infodlg.h"
 #include "kdapp.h"
 #include "kdbuild.h"
+#include "mainwin.h"
 #include "viewman.h"
 
 namespace {
@@ -22,6 +24,14 @@ void LockMenuItem() {
 }
 
 int RestoreLogin() { return !DBMan || !DBMan->IsEnciphered() || DBMan->Login(); }
+
+void ShowDialog(unsigned command, TWindow* parent) {
+  if (command == kCmAbout) {
+    CDialogAbout(parent).Execute();
+  } else if (command == kCmSystemInfo) {
+    CDialogSystemInfo(parent).Execute();
+  }
+}
 
 void CloseDatabase() {
   delete DBMan;
@@ -42,6 +52,7 @@ int OwlMain(int argc, char* argv[]) {
   hooks.lockMenuItem = &LockMenuItem;
   hooks.closeDatabase = &CloseDatabase;
   hooks.restoreLogin = &RestoreLogin;
+  hooks.showDialog = &ShowDialog;
   SetViewManHooks(hooks);
   int result = RunClient(argc, argv, &MakeClientObject);
   delete DocHost;

@@ -256,6 +256,10 @@ void VMainWindow::EvCommandEnable(TCommandEnabler& enabler) {
 }
 
 LRESULT VMainWindow::EvCommand(uint id, HWND hWndCtl, uint notifyCode) {
+  if (hWndCtl == nullptr && (id == kCmAbout || id == kCmSystemInfo)) {
+    if (const auto& hooks = GetViewManHooks(); hooks.showDialog) hooks.showDialog(id, this);
+    return 0;
+  }
   if (hWndCtl == nullptr && id >= kCmPlugInFirst && id <= kCmPlugInLast) {
     RunPlugIn(int(id - kCmPlugInFirst));
     return 0;

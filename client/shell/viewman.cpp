@@ -6,6 +6,7 @@
 
 #include "apptexts.h"
 #include "coptions.h"
+#include "dragman.h"
 #include "envcopy.h"
 #include "envkind.h"
 #include "gaugekit.h"
@@ -148,6 +149,8 @@ CViewMan::~CViewMan() {
   Trouble::Release();
   delete IconMan;
   IconMan = nullptr;
+  delete DragMan;
+  DragMan = nullptr;
   delete PlugManager;
   PlugManager = nullptr;
   ClearIncoming();
@@ -210,6 +213,10 @@ void CViewMan::Startup() {
   PreparationDone = 1;
   SetSplashStatus(kTextPreparing);
   if (!IconMan) IconMan = new CIconMan();
+  if (!DragMan) {
+    DragMan = new CDragMan(nullptr);
+    DragMan->Create();
+  }
   if (!TroubleLock) TroubleLock = new Trouble();
   if (hooks.openDatabase && !hooks.openDatabase()) {
     PostMessage(WM_CLOSE);
