@@ -4,11 +4,11 @@
 
 #include "cplace.h"
 #include "dbman.h"
+#include "dialoghooks.h"
 #include "dochost.h"
-#include "infodlg.h"
+#include "explorer.h"
 #include "kdapp.h"
 #include "kdbuild.h"
-#include "mainwin.h"
 #include "viewman.h"
 
 namespace {
@@ -24,14 +24,6 @@ void LockMenuItem() {
 }
 
 int RestoreLogin() { return !DBMan || !DBMan->IsEnciphered() || DBMan->Login(); }
-
-void ShowDialog(unsigned command, TWindow* parent) {
-  if (command == kCmAbout) {
-    CDialogAbout(parent).Execute();
-  } else if (command == kCmSystemInfo) {
-    CDialogSystemInfo(parent).Execute();
-  }
-}
 
 void CloseDatabase() {
   delete DBMan;
@@ -52,8 +44,9 @@ int OwlMain(int argc, char* argv[]) {
   hooks.lockMenuItem = &LockMenuItem;
   hooks.closeDatabase = &CloseDatabase;
   hooks.restoreLogin = &RestoreLogin;
-  hooks.showDialog = &ShowDialog;
   SetViewManHooks(hooks);
+  InstallExplorerHooks();
+  InstallDialogHooks();
   int result = RunClient(argc, argv, &MakeClientObject);
   delete DocHost;
   DocHost = nullptr;

@@ -4,7 +4,6 @@
 
 #include "iconman.h"
 
-CDragPlaces* DragPlaces = nullptr;
 CDragMan* DragMan = nullptr;
 
 namespace {
@@ -19,7 +18,7 @@ CDragMan::CDragMan(TWindow* parent) : TWindow(parent, nullptr) {
 }
 
 void CDragMan::BeginDrag(uint, const TPoint& point, CPlace* place) {
-  if (!place || !DragPlaces || !DragPlaces->CanDrag(place)) return;
+  if (!place || !place->CanDrag()) return;
   dragging = 1;
   start = point;
   dragged = place;
@@ -57,7 +56,10 @@ void CDragMan::Step() {
     return;
   }
   ::ScreenToClient(window->HWindow, &cursor);
-  info = CDragInfo{int16_t(cursor.x), int16_t(cursor.y), dragged, window};
+  info.X = int16_t(cursor.x);
+  info.Y = int16_t(cursor.y);
+  info.Dragged = dragged;
+  info.Target = window;
   if (window != target) {
     if (target && target->HWindow) target->SendMessage(KD_DragLeave, 0, LPARAM(&info));
     target = window;
@@ -69,8 +71,8 @@ void CDragMan::Step() {
   answer = place;
   answerAccepts = 0;
   if (!place) return;
-  DragPlaces->DropFeedback(place, &info);
-  answerAccepts = DragPlaces->CanDrop(place, &info);
+  place->DropFeedback(&info);
+  answerAccepts = place->CanDrop(&info);
   if (IconMan) IconMan->SetCursorById(answerAccepts ? acceptCursor : kCursorNoDrop);
 }
 
@@ -79,7 +81,7 @@ int CDragMan::MouseMove(const TPoint& point) {
   if (std::abs(point.x - start.x) + std::abs(point.y - start.y) <= kThreshold) return 1;
   if (!HWindow) Create();
   ::SetCapture(HWindow);
-  acceptCursor = DragPlaces->IsFolder(dragged) ? kCursorDropFolder : kCursorDropDocument;
+  acceptCursor = dragged->IsFolder() ? kCursorDropFolder : kCursorDropDocument;
   target = nullptr;
   answer = nullptr;
   answerAccepts = 0;
@@ -118,7 +120,7 @@ int CDragMan::MouseMove(const TPoint& point) {
   }
   if (byKey) return 0;
   if (target && target->HWindow && answer && answer != moved && answerAccepts) {
-    info.place = moved;
+    info.Dragged = moved;
     target->SendMessage(KD_DragDrop, 0, LPARAM(&info));
   }
   return 1;

@@ -3,36 +3,16 @@
 // feeds it the mouse moves; past 7 pixels it captures the mouse and runs its own loop:
 // it asks the client window under the cursor where a drop would go (1315), tells a left
 // window (1317), scrolls the target near its edges, and drops (1316) on release. One per
-// run, behind DragMan.
+// run, behind DragMan. The drag record goes only to the client's own windows.
 #include <cstdint>
 
+#include "cplace.h"
 #include "owl.h"
 
-class CPlace;
-
-// Sent to the window under the cursor: wParam 0, lParam the drag record.
+// Sent to the window under the cursor: wParam 0, lParam the drag record (CDragInfo).
 enum : UINT { KD_DragOver = 1315, KD_DragDrop = 1316, KD_DragLeave = 1317 };
 // Cursors of the icon manager: refused, a document accepted, a folder accepted.
 enum : uint16_t { kCursorNoDrop = 3460, kCursorDropDocument = 3461, kCursorDropFolder = 3462 };
-
-// The drag record; it goes only to the client's own windows.
-struct CDragInfo {
-  int16_t x, y;        // in the target's client coordinates
-  CPlace* place;       // the dragged place
-  TWindow* target;     // the window under the cursor
-};
-
-// What the drag asks of the places: whether one may be dragged, the drop feedback and
-// the drop test of the place that answered 1315. Installed by the program.
-class CDragPlaces {
- public:
-  virtual ~CDragPlaces() = default;
-  virtual int CanDrag(CPlace* place) = 0;
-  virtual int IsFolder(CPlace* place) = 0;
-  virtual void DropFeedback(CPlace* target, CDragInfo* info) = 0;
-  virtual int CanDrop(CPlace* target, CDragInfo* info) = 0;
-};
-extern CDragPlaces* DragPlaces;
 
 class CDragMan : public TWindow {
  public:

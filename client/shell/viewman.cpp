@@ -6,7 +6,6 @@
 
 #include "apptexts.h"
 #include "coptions.h"
-#include "dragman.h"
 #include "envcopy.h"
 #include "envkind.h"
 #include "gaugekit.h"
@@ -149,8 +148,7 @@ CViewMan::~CViewMan() {
   Trouble::Release();
   delete IconMan;
   IconMan = nullptr;
-  delete DragMan;
-  DragMan = nullptr;
+  if (hooks.deleteDragMan) hooks.deleteDragMan();
   delete PlugManager;
   PlugManager = nullptr;
   ClearIncoming();
@@ -213,10 +211,7 @@ void CViewMan::Startup() {
   PreparationDone = 1;
   SetSplashStatus(kTextPreparing);
   if (!IconMan) IconMan = new CIconMan();
-  if (!DragMan) {
-    DragMan = new CDragMan(nullptr);
-    DragMan->Create();
-  }
+  if (hooks.makeDragMan) hooks.makeDragMan();
   if (!TroubleLock) TroubleLock = new Trouble();
   if (hooks.openDatabase && !hooks.openDatabase()) {
     PostMessage(WM_CLOSE);

@@ -49,17 +49,6 @@ DEFINE_RESPONSE_TABLE1(DropWindow, TWindow)
   EV_MESSAGE(KD_DragLeave, EvLeave),
 END_RESPONSE_TABLE;
 
-class Rules : public CDragPlaces {
- public:
-  int CanDrag(CPlace* place) override { return place != fixed; }
-  int IsFolder(CPlace* place) override { return place->IsFolder(); }
-  void DropFeedback(CPlace*, CDragInfo*) override { ++feedbacks; }
-  int CanDrop(CPlace* target, CDragInfo*) override { return target != refusing; }
-  CPlace* fixed = nullptr;
-  CPlace* refusing = nullptr;
-  int feedbacks = 0;
-};
-
 void Send(DWORD flags, POINT at = {0, 0}) {
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -84,10 +73,11 @@ class DragTest : public DialogsTest {
  protected:
   void SetUp() override {
     DialogsTest::SetUp();
-    DragPlaces = &rules;
     dragged = Add(Work(), "dragged");
     folderA = Work();
-    folderB = PlaceTree.InBox;
+    folderB = new CFolder("target", Work());
+    Work()->SubFolders.Add(folderB);
+    folderB->Owner = Work();
     a = new DropWindow(50, folderA);
     b = new DropWindow(300, folderB);
     a->Create();
@@ -101,7 +91,6 @@ class DragTest : public DialogsTest {
     ::DestroyWindow(foreign);
     delete a;
     delete b;
-    DragPlaces = nullptr;
     DialogsTest::TearDown();
   }
   // Presses over A, arms the drag there, and runs it with the steps played by a timer.
@@ -129,9 +118,8 @@ class DragTest : public DialogsTest {
     }
   }
 
-  Rules rules;
   CDocument* dragged = nullptr;
-  CFolder *folderA = nullptr, *folderB = nullptr;
+  CFolder *folderA = nullptr, *folderB = nullptr;  // answered by the windows A and B
   DropWindow *a = nullptr, *b = nullptr;
   HWND foreign = nullptr;
   CDragMan* manager = nullptr;
@@ -144,10 +132,9 @@ TEST_F(DragTest, SevenPixelsStartNothingEightStartTheDrag) {
   EXPECT_EQ(manager->MouseMove(TPoint(14, 13)), 1);
   EXPECT_TRUE(manager->Dragging()) << "armed, not dragging";
   EXPECT_EQ(::GetCapture(), nullptr);
-  rules.fixed = dragged;
   manager->CancelDrag();
-  manager->BeginDrag(MK_LBUTTON, TPoint(10, 10), dragged);
-  EXPECT_FALSE(manager->Dragging()) << "a place that may not be dragged";
+  manager->BeginDrag(MK_LBUTTON, TPoint(10, 10), PlaceTree.Root);
+  EXPECT_FALSE(manager->Dragging()) << "the root may not be dragged";
   EXPECT_EQ(manager->MouseMove(TPoint(40, 40)), 1);
   EXPECT_EQ(::GetCapture(), nullptr);
 }
@@ -166,13 +153,12 @@ TEST_F(DragTest, ADragFromOneWindowToAnotherDropsWhereTheButtonGoesUp) {
   EXPECT_EQ(a->leaves, 1);
   EXPECT_TRUE(a->drops.empty());
   ASSERT_EQ(b->drops.size(), 1u);
-  EXPECT_EQ(b->drops[0].place, dragged);
-  EXPECT_EQ(b->drops[0].target, b);
+  EXPECT_EQ(b->drops[0].Dragged, dragged);
+  EXPECT_EQ(b->drops[0].Target, b);
   POINT released{b->Centre().x + 5, b->Centre().y};
   ::ScreenToClient(b->HWindow, &released);
-  EXPECT_EQ(b->drops[0].x, released.x);
-  EXPECT_EQ(b->drops[0].y, released.y);
-  EXPECT_GT(rules.feedbacks, 0);
+  EXPECT_EQ(b->drops[0].X, released.x);
+  EXPECT_EQ(b->drops[0].Y, released.y);
 }
 
 TEST_F(DragTest, NoDropOnTheDraggedPlaceARefusingOneOrAForeignWindow) {
@@ -182,13 +168,12 @@ TEST_F(DragTest, NoDropOnTheDraggedPlaceARefusingOneOrAForeignWindow) {
     bool overForeign;
   } cases[] = {
       {"over the dragged place itself", [&] { b->answer = dragged; }, false},
-      {"a place that refuses", [&] { rules.refusing = folderB; }, false},
+      {"a folder that refuses", [&] { b->answer = PlaceTree.InBox; }, false},
       {"released over a window not the client's", [] {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     b->answer = folderB;
-    rules.refusing = nullptr;
     b->drops.clear();
     c.setup();
     POINT outside{650, 200};
