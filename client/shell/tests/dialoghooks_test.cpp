@@ -6,6 +6,7 @@
 #include "dialogs_fixture.h"
 #include "explorer_fixture.h"
 #include "framedlg.h"
+#include "infodlg.h"
 #include "optdlg.h"
 #include "searchdlg.h"
 
@@ -86,16 +87,26 @@ TEST_F(DialogWiringTest, TheOptionCommandsRunTheDialogsOverTheTreeWindow) {
   EXPECT_EQ(Options->ReceiveQ7Mail, 1);
 }
 
-TEST_F(DialogWiringTest, TheMainWindowsInformationCommandsOpenTheirDialogs) {
+TEST_F(DialogWiringTest, TheMainWindowsCommandsOpenTheirDialogs) {
   OpenExplorer();
-  for (unsigned command : {3261u, 3310u}) {
-    std::string caption;
+  struct {
+    UINT message;
+    unsigned command;
+    int dialogItem;  // a control only that dialog has
+  } cases[] = {
+      {WM_COMMAND, 3261, CDialogAbout::IdIconArea},
+      {WM_COMMAND, 3310, CDialogSystemInfo::IdText},
+      {WM_SYSCOMMAND, 3279, CDialogOptionsCommon::IdAutoSave},
+  };
+  for (const auto& c : cases) {
+    bool found = false;
     player.Play({[&](HWND box) {
-      caption = win::GetText(box);
+      found = ::GetDlgItem(box, c.dialogItem) != nullptr;
+      PressButton(box, IDCANCEL);
       PressButton(box, IDOK);
     }});
-    main->SendMessage(WM_COMMAND, command);
-    EXPECT_FALSE(caption.empty()) << command;
+    main->SendMessage(c.message, c.command);
+    EXPECT_TRUE(found) << c.command;
   }
 }
 
