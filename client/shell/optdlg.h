@@ -3,6 +3,7 @@
 // font, and the work with documents. They copy the options into their controls when they
 // open and back on "Ok"; a few boxes act at once (see each class).
 #include "basedlg.h"
+#include "placeformat.h"
 
 class CIntervalEdit;
 class COptions;
@@ -53,7 +54,7 @@ class CDialogOptionsPapyrix : public CBaseDialog {
     kHelpContext = 61,
   };
   // The mail folder's flags that hide it.
-  static constexpr uint32_t kMailHiddenFlags = 0x80000 | 0x4000000;
+  static constexpr uint32_t kMailHiddenFlags = kPlaceHidden | kPlaceRemoved;
 
   CDialogOptionsPapyrix(TWindow* parent, COptions* options, CTreeHost* tree);
   ~CDialogOptionsPapyrix() override;
