@@ -95,12 +95,13 @@ TEST_F(OptionsTest, CancelKeepsTheOptionsButNotTheImmediateOnes) {
 
 TEST_F(OptionsTest, TheFontButtonsReplaceTheTreeFontAtOnce) {
   // The dialog opens on the tree font; its face is typed anew, and "Ok" takes it.
-  std::string shownFace;
+  std::string shownFace, fontCaption;
   player.Play({
       [&](HWND box) { PressButton(box, Common::IdChooseFont); },
       [&](HWND font) {
         MaybeSavePicture(font, "options-font");
         shownFace = ItemText(font, 1136);
+        fontCaption = win::GetText(font);
         HWND faces = ::GetDlgItem(font, 1136);
         ::SendMessageW(faces, CB_SELECTSTRING, WPARAM(-1), LPARAM(L"Arial"));
         ::SendMessageW(font, WM_COMMAND, MAKEWPARAM(1136, CBN_SELCHANGE), LPARAM(faces));
@@ -110,6 +111,7 @@ TEST_F(OptionsTest, TheFontButtonsReplaceTheTreeFontAtOnce) {
   });
   EXPECT_EQ(Options->Edit(0, &tree), 0);
   EXPECT_EQ(shownFace, "MS Sans Serif") << "opened on the tree font";
+  EXPECT_EQ(fontCaption, kChooseFontCaption);
   LOGFONTA chosen{};
   Options->TreeFont->GetObject(chosen);
   EXPECT_STREQ(chosen.lfFaceName, "Arial") << "kept in memory after cancel";
