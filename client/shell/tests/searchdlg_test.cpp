@@ -143,6 +143,9 @@ TEST_F(SearchTest, HitsInNamesFieldsAndPeriodsWithinTheScope) {
   char title[kFrameTitleBuffer] = {};
   EXPECT_EQ(frame->GetClientTitle(title), 1);
   EXPECT_STREQ(title, "needle");
+  Type(S::IdPattern, std::string(300, '\xFF'));  // any bytes, past the cut
+  EXPECT_EQ(frame->GetClientTitle(title), 1);
+  EXPECT_EQ(std::string(title), std::string(kSearchTextChars, '\xFF'));
 }
 
 TEST_F(SearchTest, TheHistoriesKeepTheNewestFiftyOnceEachCutTo64) {
