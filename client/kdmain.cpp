@@ -4,6 +4,7 @@
 
 #include "cplace.h"
 #include "dbman.h"
+#include "dialoghooks.h"
 #include "dochost.h"
 #include "explorer.h"
 #include "kdapp.h"
@@ -45,6 +46,7 @@ int OwlMain(int argc, char* argv[]) {
   hooks.restoreLogin = &RestoreLogin;
   SetViewManHooks(hooks);
   InstallExplorerHooks();
+  InstallDialogHooks();
   int result = RunClient(argc, argv, &MakeClientObject);
   delete DocHost;
   DocHost = nullptr;

@@ -34,7 +34,7 @@
 
 CExplorer* CExplorer::Last = nullptr;
 TWindow* (*CExplorer::MakeSearchDialog)(CExplorer&) = nullptr;
-void (*CExplorer::EditOptions)(int) = nullptr;
+void (*CExplorer::EditOptions)(CExplorer&, int) = nullptr;
 int (*CExplorer::PrepareForClose)(CTreeWindow&) = nullptr;
 
 namespace {
@@ -498,13 +498,13 @@ void CExplorer::CmHand() {
 }
 
 void CExplorer::EditCommonOptions() {
-  if (EditOptions) EditOptions(0);
+  if (EditOptions) EditOptions(*this, 0);
   if (tree) tree->SetTimers();
   Invalidate();
 }
 
 void CExplorer::EditDocumentOptions() {
-  if (EditOptions) EditOptions(1);
+  if (EditOptions) EditOptions(*this, 1);
   if (tree) tree->SetTimers();
   if (ViewMan) ViewMan->StartMail();
   Invalidate();

@@ -82,7 +82,7 @@ class CExplorer : public TWindow {
   // dialog (mode 0 common, 1 document work) and the exit procedure; unset ones do nothing
   // (the exit then agrees).
   static TWindow* (*MakeSearchDialog)(CExplorer& explorer);
-  static void (*EditOptions)(int mode);
+  static void (*EditOptions)(CExplorer& explorer, int mode);
   static int (*PrepareForClose)(CTreeWindow& tree);
 
  protected:

@@ -9,6 +9,18 @@
 #include "vdoc.h"
 #include "vpreview.h"
 
+namespace {
+
+// Multi-line edits keep the template's font: with the raster system font, Wine's edit
+// control faults on Cyrillic text of several lines.
+bool IsMultiLineEdit(HWND child) {
+  wchar_t cls[8] = {};
+  ::GetClassNameW(child, cls, 8);
+  return ::lstrcmpiW(cls, L"Edit") == 0 && (::GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE);
+}
+
+}  // namespace
+
 DEFINE_RESPONSE_TABLE1(CBaseDialog, TDialog)
   EV_WM_CTLCOLOR,
 END_RESPONSE_TABLE;
@@ -30,7 +42,7 @@ void CBaseDialog::SetupWindow() {
   TDialog::SetupWindow();
   HFONT font = ShellVariableFont();
   for (HWND child = ::GetWindow(HWindow, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-    ::SendMessageW(child, WM_SETFONT, WPARAM(font), TRUE);
+    if (!IsMultiLineEdit(child)) ::SendMessageW(child, WM_SETFONT, WPARAM(font), TRUE);
 }
 
 HBRUSH CBaseDialog::EvCtlColor(HDC dc, HWND, uint controlType) {

@@ -6,6 +6,8 @@
 #include "kdbuild.h"
 #include "optrecord.h"
 
+class CTreeHost;
+
 class COptions : public COptionsRecord {
  public:
   COptions();   // both fonts null, then Load
@@ -20,6 +22,11 @@ class COptions : public COptionsRecord {
   void Save();
   // The tree font becomes "MS Sans Serif", height 8, character set 204.
   void SetDefaultTreeFont();
+
+  // Runs the common options dialog (mode 0) or the document-work one (mode 1) over the
+  // main window. On "Ok": Save, Load, and after mode 0 the tree repainted; 1. Else 0.
+  // Defined with the dialogs (kddialogs).
+  int16_t Edit(int16_t mode, CTreeHost* tree);
 
   // The options section of the build: "OptionsRemote" or "OptionsNet".
   static const char* Section();

@@ -46,6 +46,7 @@ LRESULT FrameDlg::GetClientTitle(char* buffer) {
 }
 
 bool FrameDlg::CanClose() {
+  if (Client && Client->HWindow && !Client->CanClose()) return false;
   if (Owner && Owner->HWindow) Owner->PostMessage(KD_FrameClosed, 0, LPARAM(this));
   return true;
 }

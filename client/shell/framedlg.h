@@ -13,6 +13,7 @@ inline constexpr int kFrameTitleBuffer = 112;
 class FrameDlg : public TFrameWindow {
  public:
   FrameDlg(TWindow* owner, TWindow* client, int hasParent);
+  // Closes only when the client agrees (a running search first stops).
   bool CanClose() override;
   // The client's answer to KD_GetFrameTitle, its title in the buffer.
   virtual LRESULT GetClientTitle(char* buffer);

@@ -211,8 +211,12 @@ void VMainWindow::EvMenuSelect(uint item, uint flags, HMENU menu) {
 }
 
 void VMainWindow::EvSysCommand(uint command, TPoint&) {
-  // The options dialogs come with the explorer; until then the default processing.
-  (void)command;
+  // The options of the explorer's tree window; its command also restarts mail.
+  if ((command == kCmSettingsDoc || command == kCmSettingsCommon) && client && client->explorer &&
+      client->explorer->HWindow) {
+    client->explorer->SendMessage(WM_COMMAND, command);
+    return;
+  }
   DefaultProcessing();
 }
 
@@ -256,6 +260,10 @@ void VMainWindow::EvCommandEnable(TCommandEnabler& enabler) {
 }
 
 LRESULT VMainWindow::EvCommand(uint id, HWND hWndCtl, uint notifyCode) {
+  if (hWndCtl == nullptr && (id == kCmAbout || id == kCmSystemInfo)) {
+    if (const auto& hooks = GetViewManHooks(); hooks.showDialog) hooks.showDialog(id, this);
+    return 0;
+  }
   if (hWndCtl == nullptr && id >= kCmPlugInFirst && id <= kCmPlugInLast) {
     RunPlugIn(int(id - kCmPlugInFirst));
     return 0;

@@ -17,7 +17,7 @@ inline constexpr int kMainMenu = 3500;
 // Messages and commands of the main window.
 enum : unsigned {
   KD_RebuildControlBar = 1318, KD_Alive = 1324, KD_RestoreMain = 1525, KD_Query = 1534,
-  kCmControlBarPos = 3262, kCmRunPrevious = 3278, kCmAbout = 3261, kCmThanks = 3330,
+  kCmControlBarPos = 3262, kCmRunPrevious = 3278, kCmAbout = 3261, kCmThanks = 3330, kCmSystemInfo = 3310,
   kCmSettingsDoc = 3280, kCmSettingsCommon = 3279, kCmReceive = 3210, kCmConnect = 3270,
   kCmPlugInFirst = 10000, kCmPlugInLast = 10999,
 };

@@ -148,6 +148,7 @@ CViewMan::~CViewMan() {
   Trouble::Release();
   delete IconMan;
   IconMan = nullptr;
+  if (hooks.deleteDragMan) hooks.deleteDragMan();
   delete PlugManager;
   PlugManager = nullptr;
   ClearIncoming();
@@ -210,6 +211,7 @@ void CViewMan::Startup() {
   PreparationDone = 1;
   SetSplashStatus(kTextPreparing);
   if (!IconMan) IconMan = new CIconMan();
+  if (hooks.makeDragMan) hooks.makeDragMan();
   if (!TroubleLock) TroubleLock = new Trouble();
   if (hooks.openDatabase && !hooks.openDatabase()) {
     PostMessage(WM_CLOSE);

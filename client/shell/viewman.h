@@ -19,7 +19,9 @@ class CViewMan;
 // tree window. `openDatabase` opens, restores and logs in to the document database (false
 // ends the preparation), `lockMenuItem` sets the password item, `closeDatabase` deletes it,
 // `restoreLogin` asks the password of a protected database when the minimised main window
-// is restored (0 when refused).
+// is restored (0 when refused). `showDialog` runs the dialog of a main-window command
+// (program information 3261, system information 3310) over the parent; `makeDragMan`
+// and `deleteDragMan` make the drag manager at the first paint and delete it at the end.
 struct ViewManHooks {
   TWindow* (*make)(CViewMan& viewman, void* place, const TRect& rect) = nullptr;
   HWND (*treeWindow)(TWindow* explorer) = nullptr;
@@ -30,6 +32,9 @@ struct ViewManHooks {
   void (*lockMenuItem)() = nullptr;
   void (*closeDatabase)() = nullptr;
   int (*restoreLogin)() = nullptr;
+  void (*showDialog)(unsigned command, TWindow* parent) = nullptr;
+  void (*makeDragMan)() = nullptr;
+  void (*deleteDragMan)() = nullptr;
 };
 void SetViewManHooks(const ViewManHooks& hooks);
 const ViewManHooks& GetViewManHooks();

@@ -142,7 +142,21 @@ TChooseFontDialog::TData::TData(uint32 flags, bool) : Flags(flags) { std::memset
 TChooseFontDialog::TChooseFontDialog(TWindow* parent, TData& data, TResId, const char* title, TModule* module)
     : TCommonDialog(parent, title, module), Data(data) {}
 
+namespace {
+
+// The font dialog has no title field: a hook gives it the caption.
+UINT_PTR CALLBACK FontTitleHook(HWND dialog, UINT msg, WPARAM, LPARAM l) {
+  if (msg == WM_INITDIALOG) {
+    auto* cf = reinterpret_cast<CHOOSEFONTW*>(l);
+    if (cf && cf->lCustData) ::SetWindowTextW(dialog, reinterpret_cast<const wchar_t*>(cf->lCustData));
+  }
+  return 0;
+}
+
+}  // namespace
+
 int TChooseFontDialog::DoExecute() {
+  const std::wstring title = Title ? win::Wide(Title) : std::wstring();
   LOGFONTW lf = WideFont(Data.LogFont);
   std::vector<wchar_t> style(64, L'\0');
   win::Wide(Data.Style).copy(style.data(), 63);
@@ -157,6 +171,11 @@ int TChooseFontDialog::DoExecute() {
   cf.nFontType = Data.FontType;
   cf.nSizeMin = Data.SizeMin;
   cf.nSizeMax = Data.SizeMax;
+  if (!title.empty()) {
+    cf.Flags |= CF_ENABLEHOOK;
+    cf.lpfnHook = FontTitleHook;
+    cf.lCustData = reinterpret_cast<LPARAM>(title.c_str());
+  }
   BOOL ok = ::ChooseFontW(&cf);
   Data.Error = ok ? 0 : ::CommDlgExtendedError();
   if (!ok) return IDCANCEL;

@@ -1,0 +1,37 @@
+#pragma once
+// The shell's dialogs brought to the program: the main window's information dialogs, the
+// explorer's search and option commands, and the drag manager of the view manager.
+#include "treehost.h"
+
+class CExplorer;
+
+// The tree host of one explorer: its tree window and its right pane.
+class CExplorerTreeHost : public CTreeHost {
+ public:
+  explicit CExplorerTreeHost(CExplorer& explorer) : explorer(explorer) {}
+
+  CPlace* Current() override;
+  CPlace* Shown() override;
+  void SelectPlace(CPlace* place, int flags) override;
+  CPlace* FindPlaceAbove(CPlace* place) override;
+  void Refresh(CPlace* place, int mode) override;
+  void PaintPlace(CPlace* place) override;
+  void SetTreeFont() override;
+  void RepaintTree() override;
+  // Empty until the tree window keeps its documents under control.
+  const std::vector<CDocument*>& InControl() override { return inControl; }
+  TWindow* Explorer() override;
+  void ShowTableView() override;
+  void CloseDocumentView() override;
+  int HasTableView(CFolder* folder) override;
+  void OpenViewDesigner() override;
+  // Nothing until the tree window draws route charts.
+  void ShowRoute() override {}
+
+ private:
+  CExplorer& explorer;
+  std::vector<CDocument*> inControl;
+};
+
+// Sets the view manager's and the explorer's hooks for the dialogs.
+void InstallDialogHooks();
