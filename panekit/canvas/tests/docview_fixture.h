@@ -113,9 +113,8 @@ class DocViewTest : public CanvasTest {
   }
   // Three pages of 320 x 240 with fields of every kind: page "P0" an edit, a combo box, a
   // list box and a check box; "P1" a button, a table and a second edit; "P2" a linked
-  // file (unless left out), a signature and the route's three fields, for "TEST USER",
-  // "SECOND", "THIRD".
-  static VFormInfo* FormOfEveryKind(bool linkedFile = true) {
+  // file, a signature and the route's three fields, for "TEST USER", "SECOND", "THIRD".
+  static VFormInfo* FormOfEveryKind() {
     VFormInfo* form = Form(3);
     for (int i = 0; i < 3; ++i) form->Page(i)->Size = VPoint(320, 240);
     form->Name = "every kind";
@@ -132,7 +131,7 @@ class DocViewTest : public CanvasTest {
     Field<VTableInfo>(form, "grid", 10, 40, 280, 100);
     Field<VEditElemInfo>(form, "remark", 10, 150, 200, 22);
     form->CurrentPage = 2;
-    if (linkedFile) Field<VLinkedFileInfo>(form, "attachment", 10, 10, 80, 60);
+    Field<VLinkedFileInfo>(form, "attachment", 10, 10, 80, 60);
     Field<VSignatureInfo>(form, "signed", 100, 10, 120, 60);
     const char* who[][2] = {{"who1", "TEST USER"}, {"who2", "SECOND"}, {"who3", "THIRD"}};
     const char* names[] = {"Test User", "Second Person", "Third Person"};
@@ -145,10 +144,10 @@ class DocViewTest : public CanvasTest {
     return form;
   }
   // A document on that form, its first route point passed by the test user.
-  static VDocInfo* DocumentOfEveryKind(bool linkedFile = true) {
+  static VDocInfo* DocumentOfEveryKind() {
     auto* doc = new VDocInfo;
     delete doc->Form;
-    doc->Form = FormOfEveryKind(linkedFile);
+    doc->Form = FormOfEveryKind();
     doc->Form->Document = doc;
     doc->Name = "every kind";
     doc->Form->CheckFirstRoutePoint(*OwnAddress);

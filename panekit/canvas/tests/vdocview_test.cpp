@@ -374,9 +374,8 @@ class DocViewPrintTest : public DocViewTest {
 };
 
 // Print shows the print dialog and writes every page; the message prints as the command.
-// Without the linked-file field: Wine's PostScript driver fails on its icon.
 TEST_F(DocViewPrintTest, PrintAndPreviewTakeTheCanvasForm) {
-  VDocView* view = ClientView(Frame, DocumentOfEveryKind(false));
+  VDocView* view = ClientView(Frame, DocumentOfEveryKind());
   for (int how : {0, 1}) {
     SCOPED_TRACE(how);
     const fs::path out = Work / ("print" + std::to_string(how) + ".ps");
@@ -396,7 +395,12 @@ TEST_F(DocViewPrintTest, PrintAndPreviewTakeTheCanvasForm) {
     }
     EXPECT_TRUE(dialog) << "printing asks first";
     EXPECT_EQ(Jobs, 3) << "a job for every page of the document";
-    EXPECT_NE(ReadAll(out).find("%%Page: "), std::string::npos);
+    // The file begins with the last job, the third page's: the linked file's icon is an image.
+    const std::string ps = ReadAll(out), last = ps.substr(0, ps.find("%%EOF"));
+    EXPECT_NE(last.find("%%Page: "), std::string::npos);
+    const std::string width = "/Width " + std::to_string(::GetSystemMetrics(SM_CXICON));
+    EXPECT_NE(last.find(width), std::string::npos);
+    EXPECT_NE(last.find("\nimage\n"), std::string::npos) << "the linked file's icon";
   }
 
   for (int how : {0, 1}) {
