@@ -27,7 +27,10 @@ bool ShiftHeld() { return GetKeyState(VK_SHIFT) < 0; }
 
 void StockFontDesc(VLogFont& font) {
   LOGFONTW wide{};
-  if (GetObjectW(GetStockObject(ANSI_VAR_FONT), sizeof wide, &wide)) font = NarrowLogFont(wide);
+  if (!GetObjectW(GetStockObject(ANSI_VAR_FONT), sizeof wide, &wide)) return;
+  // The system's texts are Cyrillic whatever the machine's code page, so is their font.
+  wide.lfCharSet = RUSSIAN_CHARSET;
+  font = NarrowLogFont(wide);
 }
 
 TFont* MakeFont(const VLogFont& font) {

@@ -54,6 +54,14 @@ TEST_F(VGlobalWin, DrawingObjectsAndResources) {
   ASSERT_NE(g.DefaultFont, nullptr);
   EXPECT_TRUE(g.DefaultFont->IsOK());
   EXPECT_NE(g.DefaultLogFont.lfFaceName[0], 0);  // the stock font's description
+  {
+    // Whatever the machine's code page, the font realised is one with Cyrillic letters.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, g.DefaultFont->GetHandle());
+    EXPECT_EQ(GetTextCharset(dc), RUSSIAN_CHARSET);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
   ASSERT_NE(g.ResModule, nullptr);
   // Loaded from the folder of the library's own binary.
   wchar_t self[MAX_PATH] = {};

@@ -73,11 +73,11 @@ void VComboBoxElem::SetupFromInfo(int position) {
   if (!HWindow) return;
   ClearList();
   ATVector<AString>& items = Combo()->Items;
-  for (int i = 0; i < items.Count(); ++i) AddString(items[short(i)].Val());
+  pk::FillRows(*this, items);
   TextLimit = Combo()->TextLimit;
   if (TextLimit > 0) SendMessage(CB_LIMITTEXT, TextLimit);
   pk::ApplyLook(*this, *this, position);
-  SetSelIndex(Combo()->Selection);
+  SetSelIndex(pk::RowOfItem(*this, Combo()->Selection));
   // What the window shows from the info is no change of the user's.
   LastIndex = int16_t(GetSelIndex());
 }
@@ -127,7 +127,7 @@ VFormInfo* VComboBoxElem::CreatePropInfo() {
 }
 
 void VComboBoxElem::UpdateInfo() {
-  if (HWindow) Combo()->Selection = int16_t(GetSelIndex());
+  if (HWindow) Combo()->Selection = pk::ItemOfRow(*this, GetSelIndex());
 }
 
 void VComboBoxElem::ValIsChanged() {
@@ -167,7 +167,7 @@ void VComboBoxElem::GetVRTType(VRTType& out) {
 
 void VComboBoxElem::MyAddString(VRTType& value) {
   if (!value.IsString()) return;
-  if (HWindow) AddString(value.GetString());
+  if (HWindow) pk::AddRow(*this, value.GetString(), Combo()->Items.Count());
   Combo()->AddString(value.GetString());
   ValIsChanged();
 }

@@ -73,9 +73,9 @@ void VListBoxElem::SetupFromInfo(int position) {
   if (!HWindow) return;
   ClearList();
   ATVector<AString>& items = List()->Items;
-  for (int i = 0; i < items.Count(); ++i) AddString(items[short(i)].Val());
+  pk::FillRows(*this, items);
   pk::ApplyLook(*this, *this, position);
-  SetSelIndex(List()->Selection);
+  SetSelIndex(pk::RowOfItem(*this, List()->Selection));
   // What the window shows from the info is no change of the user's.
   LastIndex = int16_t(GetSelIndex());
 }
@@ -123,7 +123,7 @@ VFormInfo* VListBoxElem::CreatePropInfo() {
 }
 
 void VListBoxElem::UpdateInfo() {
-  if (HWindow) List()->Selection = int16_t(GetSelIndex());
+  if (HWindow) List()->Selection = pk::ItemOfRow(*this, GetSelIndex());
 }
 
 void VListBoxElem::ValIsChanged() {
@@ -145,7 +145,7 @@ VBaseContext* VListBoxElem::CreateContext() { return new VElemContext(Info, this
 
 void VListBoxElem::SetVRTType(VRTType& value) {
   List()->SetVRTType(value);
-  if (HWindow) SetSelIndex(List()->Selection);
+  if (HWindow) SetSelIndex(pk::RowOfItem(*this, List()->Selection));
   ValIsChanged();
 }
 
@@ -156,7 +156,7 @@ void VListBoxElem::GetVRTType(VRTType& out) {
 
 void VListBoxElem::MyAddString(VRTType& value) {
   if (!value.IsString()) return;
-  if (HWindow) AddString(value.GetString());
+  if (HWindow) pk::AddRow(*this, value.GetString(), List()->Items.Count());
   List()->AddString(value.GetString());
   ValIsChanged();
 }

@@ -5,12 +5,14 @@
 
 class ComboFieldTest : public FieldTest {
  protected:
-  VComboBoxElem* Make(int kind, std::initializer_list<const char*> items, int selection = 0) {
+  VComboBoxElem* Make(int kind, std::initializer_list<const char*> items, int selection = 0,
+                      bool sorted = false) {
     VFormInfo* form = Form(1);
     form->Flags |= kFormPU;  // every field open to the user
     auto* info = new VComboBoxInfo(VPoint(10, 10), VPoint(130, 110));
     info->Name = "choice";
     for (const char* item : items) info->AddString(item);
+    if (sorted) info->Attr.Style |= CBS_SORT;
     info->Selection = int16_t(selection);
     Handler(info, 0x16);
     Handler(info, 0x30);
@@ -137,4 +139,16 @@ TEST_F(ComboFieldTest, ScriptMembersActOnTheControlAndTheItems) {
   EXPECT_EQ(field->Combo()->Items[0], "ccc");
   EXPECT_EQ(field->Combo()->Items[1], "a");
   EXPECT_EQ(field->GetString(2), "z");
+}
+
+TEST_F(ComboFieldTest, ASortedListShowsAndStoresItemsByTheirOwnIndex) {
+  VComboBoxElem* field = Make(kViewDocument, {"red", "blue", "green"}, 2, true);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->GetSelIndex(), 1) << "\"green\" is the second row";
+  VRTType row(2.0);
+  field->SetVRTType(row);
+  EXPECT_EQ(field->Combo()->Selection, 0) << "the last row is the first item";
+  VRTType out;
+  field->GetVRTType(out);
+  EXPECT_STREQ(out.GetString(), "red");
 }

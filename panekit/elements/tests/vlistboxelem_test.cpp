@@ -5,13 +5,14 @@
 
 class ListFieldTest : public FieldTest {
  protected:
-  VListBoxElem* Make(int kind, std::initializer_list<const char*> items) {
+  VListBoxElem* Make(int kind, std::initializer_list<const char*> items, bool sorted = false) {
     VFormInfo* form = Form(1);
     form->Flags |= kFormPU;  // every field open to the user
     auto* info = new VListBoxInfo(VPoint(10, 10), VPoint(130, 90));
     info->Name = "list";
     info->Items.RemoveAll();  // a new list holds a placeholder item
     for (const char* item : items) info->AddString(item);
+    if (sorted) info->Attr.Style |= LBS_SORT;
     Handler(info, 0x16);
     form->AddElem(info);
     form->AddElem(Edit("other", 10, 150, 60, 20));
@@ -76,4 +77,20 @@ TEST_F(ListFieldTest, ScriptsSelectAnIndexBelowTheCountOrAnEqualItem) {
   field->MyAddString(added);
   EXPECT_EQ(field->GetCount(), 3);
   EXPECT_EQ(field->List()->Items.Count(), 3);
+}
+
+TEST_F(ListFieldTest, ASortedListStoresTheIndexOfTheChosenItemNotOfItsRow) {
+  VListBoxElem* field = Make(kViewDocument, {"red", "blue", "green"}, true);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->GetString(0), "blue") << "the window sorts its rows";
+  const int item = field->GetItemHeight(0);
+  ClickAt(At(field, 10, 2 * item + item / 2));
+  EXPECT_EQ(field->List()->Selection, 0) << "\"red\" is the first item";
+  VRTType added("alpha");
+  field->MyAddString(added);
+  EXPECT_EQ(field->GetSelIndex(), 3) << "a row sorted in above the choice";
+  EXPECT_EQ(field->List()->Selection, 0);
+  field->SetVRTType(added);
+  EXPECT_EQ(field->List()->Selection, 3);
+  EXPECT_EQ(field->GetSelIndex(), 0);
 }
