@@ -143,6 +143,8 @@ END_RESPONSE_TABLE;
 CViewMan::CViewMan() { ViewMan = this; }
 
 CViewMan::~CViewMan() {
+  // The explorers store their folder trees as they go, so they go before the database.
+  while (TWindow* child = GetLastChild()) delete child;
   if (hooks.closeDatabase) hooks.closeDatabase();
   // The first explorer releases the session lock; without one the session still ends properly.
   Trouble::Release();
