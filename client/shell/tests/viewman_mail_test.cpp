@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -184,4 +185,14 @@ TEST_F(ViewManMail, EveryKindPostedByAnotherWorkstationReachesItsPlace) {
   EXPECT_EQ(std::string(LastFormName.Val()), "Leave");
   EXPECT_EQ(boxes, (std::vector<std::string>{std::string(kCaptionError) + ":"}))
       << "the directory update was read, and its file is no directory";
+  // The received document's receipt went back to its last actor.
+  const std::string back = peer.Run("receiptpeer.exe");
+  std::istringstream line(back);
+  std::vector<std::string> words;  // file, valid, the identifier's words, kind, two times, actor, route
+  for (std::string word; line >> word;) words.push_back(word);
+  ASSERT_GE(words.size(), 8u) << back;
+  const size_t n = words.size();
+  EXPECT_EQ(words[0] + " " + words[1] + " " + words[n - 5] + " " + words[n - 2], "RECEIPT.TMP 1 1 IVANOV.MSK")
+      << back;
+  EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 1) << back;
 }
