@@ -1,7 +1,10 @@
-// The receiving workstation of the receipt test: starts postkit's session on its own
-// WIN.INI, receives every envelope of the post office, unpacks the first file of each as
-// a receipt and reports one line per envelope, whole, in the signal file:
-//   <file name> <valid> <identifier> <kind> <deadline> <event time> <actor> <route>
+// The other workstation of the shell's mail tests: starts postkit's session on its own
+// WIN.INI, and writes its report whole into the signal file.
+//   receiptpeer <win.ini> <session> <signal>: receives every envelope of the post office,
+//     unpacks the first file of each as a receipt and reports one line per envelope:
+//     <file name> <valid> <identifier> <kind> <deadline> <event time> <actor> <route>
+//   receiptpeer <win.ini> <session> <signal> <addressee> <temp folder>: posts one envelope
+//     of each kind the client's dispatch tells apart and reports "<kind> <sent>" lines.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -12,10 +15,17 @@
 #include "a_file16.h"
 #include "a_pack.h"
 #include "a_vector.h"
+#include "dmfile.h"
 #include "envcopy.h"
 #include "fakeplatform.h"
 #include "postkit.h"
 #include "receipt.h"
+#include "vdecor.h"
+#include "vdoc.h"
+#include "vform.h"
+#include "vglobal.h"
+#include "vmail.h"
+#include "vservermsg.h"
 #include "wintext.h"
 
 namespace {
@@ -60,6 +70,60 @@ LRESULT CALLBACK PeerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+void ReceiveAll() {
+  RequestEnvelopeHeaders(kPKBoxPostOffice);
+  for (EmEnvelope* header : headers) {
+    ReceiveEnvelope(header, 1);
+    FreeEnvelopeCopy(header);
+  }
+}
+
+// The record of the object as the file `name` of the temporary folder, mailed alone.
+int PostRecord(const char* name, const AObject& object, const PKAddress& to) {
+  AMemPack record;
+  object.Pack(&record);
+  const AString path = dm::TempFilePath(name);
+  if (!dm::SaveRecordFile(path.Val(), record)) return 0;
+  AVector files;
+  files.Add(new AString(path));
+  return PKEnvelope(files, to, 2, nullptr).Send();
+}
+
+// One envelope of each kind, in the report's order: a document "Order" whose last actor is
+// this workstation, a form "Leave", a receipt of the document, a plain letter "Greeting",
+// the command "NEW KEV" with a file that is no directory, a server message over the document.
+void PostEveryKind(const PKAddress& to) {
+  VDocInfo document;
+  document.Name = "Order";
+  auto* event = new VDocStoryEvent;
+  event->Actor = *OwnAddress;
+  document.AddEvent(event);
+  VFormInfo form;
+  form.Name = "Leave";
+  VClientServerCommand command;
+  command.Command = "NEW KEV";
+  const AString update = dm::TempFilePath("UPDATE.KEV");
+  dm::WriteWholeFile(update.Val(), "no directory", 12);
+  command.AddFile(update.Val());
+  PKAddressInfo first;
+  to.GetInfo(&first, 0);
+  AString letterTo(first.Address), body("Hello"), subject("Greeting");
+  PKAddress copy(to);
+  const struct {
+    const char* kind;
+    int sent;
+  } posts[] = {
+      {"document", PostRecord("KD_SEND.TMP", document, to)},
+      {"form", PostRecord("NEWSS.FRM", form, to)},
+      {"receipt", PostRecord("RECEIPT.TMP", VDocReceipt(document, kReceiptReceived), to)},
+      {"letter", SENDMESSAGE(letterTo, body, subject)},
+      {"command", command.SendTo(copy)},
+      {"server", VServerMsg(&document, nullptr, nullptr, 1).SendTo(&copy)},
+  };
+  for (const auto& post : posts)
+    report += std::string(post.kind) + " " + std::to_string(post.sent) + "\n";
+}
+
 }  // namespace
 
 int main() {
@@ -68,9 +132,15 @@ int main() {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) args.push_back(win::Narrow(wide[i]));
   LocalFree(wide);
-  if (args.size() != 4) return 1;
+  if (args.size() != 4 && args.size() != 6) return 1;
   q7test::FakePlatform fake;
   fake.winIni = args[1];
+  const bool post = args.size() == 6;
+  if (post) {
+    DOCMODELEXTERNALREGISTER();
+    SETGLOBAL(new VGlobal((args[5] + "\\peer.exe").c_str()));
+    GETGLOBAL()->TempPath = (args[5] + "\\").c_str();
+  }
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = PeerProc;
   windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -81,13 +151,11 @@ int main() {
   if (InitMail(window, args[2].c_str(), kPKReceiveMail) != 1) {
     report = "no session\n";
   } else {
-    RequestEnvelopeHeaders(kPKBoxPostOffice);
-    for (EmEnvelope* header : headers) {
-      ReceiveEnvelope(header, 1);
-      FreeEnvelopeCopy(header);
-    }
+    if (post) PostEveryKind(PKAddress(args[4].c_str()));
+    else ReceiveAll();
     DoneMail();
   }
+  if (post) DELETEGLOBAL();
   q7test::WriteAll(args[3] + ".tmp", report);
   MoveFileW(win::FileName(args[3] + ".tmp").c_str(), win::FileName(args[3]).c_str());
   return 0;

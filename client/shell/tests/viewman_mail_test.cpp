@@ -1,10 +1,13 @@
 // Mail through the real postkit and transport: this workstation mails envelopes of several
-// kinds to itself; the view manager lists, receives and dispatches them to a recording tree
-// window, and counts what was kept.
+// kinds to itself, and another workstation's process posts one of every kind; the view
+// manager lists, receives and dispatches them to a recording tree window, and counts what
+// was kept.
 #include "viewman.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +21,9 @@
 #include "kdbuild.h"
 #include "kdini.h"
 #include "mailfixture.h"
+#include "mailtexts.h"
 #include "mainwin.h"
+#include "peer_fixture.h"
 #include "plug_fixture.h"
 #include "plugman.h"
 #include "postkit.h"
@@ -63,10 +68,11 @@ class ViewManMail : public PlugTest {
   void SetUp() override {
     PlugTest::SetUp();
     placed.clear();
+    FormsReceived = 0;  // the tree window's count of one mail check
     q7::ResetLibraryState();
     DOCMODELEXTERNALREGISTER();
-    mail.Build("VMROAD");
-    WriteAll(mail.InOffice("IVANOV.BOX"), "");
+    mail.Build("VMROAD");  // a post office of its own for each test
+    peer.Build(mail);
     const std::string mailRoot = AbsolutePath(mail.root);
     session = mailRoot + "\\IVANOVIN";
     CreateDirectoryW(win::FileName(session).c_str(), nullptr);
@@ -124,6 +130,7 @@ class ViewManMail : public PlugTest {
 
   FakePlatform fake;
   MailFixture mail;
+  PeerStation peer;
   std::string session;
   CViewMan* viewman = nullptr;
   VMainWindow* main = nullptr;
@@ -160,4 +167,32 @@ TEST_F(ViewManMail, WhatTheTreeWindowCouldNotPlaceStaysForTheNextCheck) {
   ASSERT_EQ(viewman->CheckIncoming(), 1);
   EXPECT_EQ(viewman->GetMail(false), 0) << "nothing was kept, nothing is counted";
   EXPECT_EQ(viewman->CheckIncoming(), 1) << "the transport kept its copy";
+}
+
+// PETROV's process posts one envelope of every kind; each reaches its place here, and
+// what is dropped still leaves the mailbox.
+TEST_F(ViewManMail, EveryKindPostedByAnotherWorkstationReachesItsPlace) {
+  ASSERT_EQ(peer.Run("receiptpeer.exe", {"IVANOV.MSK", AbsolutePath(mail.root) + "\\PETROVTMP"}),
+            "document 1\nform 1\nreceipt 1\nletter 1\ncommand 1\nserver 1\n");
+  ASSERT_EQ(viewman->CheckIncoming(), 6);
+  EXPECT_EQ(viewman->GetMail(false), 0x8002) << "a document and a letter; the flag";
+  EXPECT_EQ(viewman->CheckIncoming(), 0) << "every envelope was kept or dropped";
+  std::sort(placed.begin(), placed.end());
+  EXPECT_EQ(placed, (std::vector<std::string>{"document Order from PETROV.MSK",
+                                              "letter Greeting from PETROV.MSK", "receipt"}))
+      << "the command and the server message reach no tree window";
+  EXPECT_EQ(FormsReceived, 1);
+  EXPECT_EQ(std::string(LastFormName.Val()), "Leave");
+  EXPECT_EQ(boxes, (std::vector<std::string>{std::string(kCaptionError) + ":"}))
+      << "the directory update was read, and its file is no directory";
+  // The received document's receipt went back to its last actor.
+  const std::string back = peer.Run("receiptpeer.exe");
+  std::istringstream line(back);
+  std::vector<std::string> words;  // file, valid, the identifier's words, kind, two times, actor, route
+  for (std::string word; line >> word;) words.push_back(word);
+  ASSERT_GE(words.size(), 8u) << back;
+  const size_t n = words.size();
+  EXPECT_EQ(words[0] + " " + words[1] + " " + words[n - 5] + " " + words[n - 2], "RECEIPT.TMP 1 1 IVANOV.MSK")
+      << back;
+  EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 1) << back;
 }
