@@ -36,13 +36,15 @@ class ReceiptMail : public ShellTest {
     peerSession = mailRoot + "\\PETROVIN";
     for (const std::string& d : {session, peerSession})
       CreateDirectoryW(win::FileName(d).c_str(), nullptr);
-    const std::string petrovSettings = mailRoot + "\\petrov.ini";
+    const std::string petrovFolder = mailRoot + "\\PETROVSET";
+    q7::DefaultPlatform().MakeDirectory(petrovFolder);
+    const std::string petrovSettings = petrovFolder + "\\q7wmail.ini";
     WriteAll(petrovSettings, "[Q7WMail]\r\nLocalMailDir=" + mail.root + "\\LOCAL2\r\nName=PETROV\r\n"
                              "Host=MSK\r\nPName=PETROV1\r\nIsCnfDir=" + mail.cnf + "\r\n");
     peerWinIni = mailRoot + "\\peerwin.ini";
-    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovSettings + "\r\n");
+    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovFolder + "\r\n");
     fake.winIni = mailRoot + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
     ASSERT_EQ(InitMail(nullptr, session.c_str(), kPKReceiveMail), 1);
   }
   void TearDown() override {
