@@ -173,6 +173,7 @@ class MailRoad : public ::testing::Test {
 
   std::string PeerSends() {
     const std::string signal = root + "\\sent.txt";
+    DeleteFileW(win::FileName(signal).c_str());  // the last session's report would be read again
     wchar_t self[MAX_PATH];
     std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     std::wstring command = L"\"" + path.substr(0, path.find_last_of(L"\\/") + 1) + L"dmpeer.exe\"";

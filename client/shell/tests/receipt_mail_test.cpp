@@ -57,6 +57,7 @@ class ReceiptMail : public ShellTest {
   // PETROV's program receives everything and reports the receipts it unpacked.
   std::string PeerReceives() {
     const std::string signal = AbsolutePath(mail.root) + "\\received.txt";
+    DeleteFileW(win::FileName(signal).c_str());  // the last session's report would be read again
     wchar_t self[MAX_PATH];
     std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     std::wstring command = L"\"" + path.substr(0, path.find_last_of(L"\\/") + 1) + L"receiptpeer.exe\"";
