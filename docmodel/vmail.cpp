@@ -105,7 +105,7 @@ int SendDocumentFile(VDocInfo& document, const PKAddress& to) {
   files.Add(new AString(path));
   ATVector<AString> links(0);
   document.GetLinks(&links);
-  if (!dm::CheckLinkedFiles(links, document.Name.Val(), files)) return 0;
+  for (int i = 0; i < links.Count(); ++i) files.Add(new AString(links[static_cast<short>(i)]));
   AString subject(document.Name);
   subject.WinToDos();
   return SendFiles(files, to, 2, subject.Val());

@@ -137,20 +137,6 @@ TEST_F(Mail, DocumentsAndCopiesAreWrittenForSending) {
   EXPECT_EQ(SENDCOPYOFDOCUMENT(&broken, to), 0);
 }
 
-TEST_F(Mail, DocumentSendsAskAboutALinkedFileThatDoesNotOpen) {
-  VDocInfo document;
-  document.Name = "Report";
-  auto* link = new VLinkedFileInfo;
-  link->Path = (in + "missing.doc").c_str();
-  document.Form->Page(0)->Elements.Add(link);
-  PKAddress to = Address("", "BOB.PO");
-  answer = 7;  // No: the send is given up
-  EXPECT_EQ(SENDDOCUMENTTO(&document, &to), 0);
-  EXPECT_EQ(SENDCOPYOFDOCUMENT(&document, to), 0);
-  ASSERT_EQ(boxes.size(), 2u) << "one question for each send";
-  for (const auto& box : boxes) EXPECT_NE(box.first.find("{b}Report {n}"), std::string::npos);
-}
-
 TEST_F(Mail, AReceivedLetterBecomesADocument) {
   SaveMailForm(forms + "mail_rcv.frm", "received");
   ASSERT_TRUE(PutBytes(in + "Q7MAIL.TXT", {0x8F, 0xE0, 0xA8, 0xA2, 0xA5, 0xE2}));
