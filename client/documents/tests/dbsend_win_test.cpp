@@ -194,8 +194,7 @@ TEST_F(SendMailTest, ALaterPeerSessionGetsOnlyTheNewEnvelopes) {
   EXPECT_EQ(PeerFiles(), (std::vector<std::string>{"ARD10.TMP,PLAN.TXT", "KD_SEND.TMP,PLAN.TXT"}));
 }
 
-// The document server's state as postkit's settings give it, PETROV being the server;
-// one send per post office.
+// The document server's state as postkit's settings give it, PETROV being the server.
 class SendServerTest : public SendMailTest,
                        public ::testing::WithParamInterface<std::pair<const char*, std::vector<std::string>>> {};
 
