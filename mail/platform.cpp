@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "q7files.h"
+
 namespace q7 {
 namespace {
 
@@ -22,6 +24,12 @@ uint64_t Platform::FreeSpace(const std::string&) { return UINT64_MAX; }
 void Platform::Wait(unsigned) {}
 uint16_t Platform::RunPacker(const std::string&) { return 0xFFFF; }
 uint16_t Platform::RunUnpacker(const std::string&) { return 0xFFFF; }
+
+std::string MailIniDirectory() { return Sys().WinIniString("Q7WMail", "MailINI", ""); }
+
+std::string MailSettingsIn(const std::string& directory) {
+  return directory.empty() ? std::string() : JoinPath(directory, "q7wmail.ini");
+}
 
 Platform& Sys() { return current ? *current : DefaultPlatform(); }
 

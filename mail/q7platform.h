@@ -121,6 +121,11 @@ class Q7ML_API Platform {
   virtual uint16_t RunUnpacker(const std::string& commandLine);
 };
 
+// WIN.INI [Q7WMail] "MailINI": the directory that holds the mail settings file.
+Q7ML_API std::string MailIniDirectory();
+// The mail settings file of that directory, "q7wmail.ini" joined to it; empty without one.
+Q7ML_API std::string MailSettingsIn(const std::string& directory);
+
 // The platform in use: the default one unless a test put its own in place.
 Q7ML_API Platform& Sys();
 // Null puts the default back.

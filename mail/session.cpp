@@ -86,13 +86,13 @@ void InitError(unsigned textId) { LibraryMessageRes(kBoxIconStop, kStrInitCaptio
 // directory, else the bare name. Empty when WIN.INI names no usable directory.
 std::string SettingsFileOf(const char* settingsPath) {
   if (settingsPath && *settingsPath && FileExists(settingsPath)) return settingsPath;
-  std::string directory = Cut(Sys().WinIniString(kSection, "MailINI", ""), kValueChars);
+  std::string directory = Cut(MailIniDirectory(), kValueChars);
   if (CanEnterDirectory(directory) < 0) {
     InitError(kStrNeedMailIni);
     Sys().WriteWinIniString(kSection, "MailINI", directory);
     return std::string();
   }
-  std::string path = JoinPath(directory, "q7wmail.ini");
+  std::string path = MailSettingsIn(directory);
   return FileExists(path) ? path : "q7wmail.ini";
 }
 

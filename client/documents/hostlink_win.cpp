@@ -23,7 +23,6 @@ namespace {
 constexpr wchar_t kMailClass[] = L"Q7MailMDI";
 constexpr UINT KD_StartTransfer = 1149;
 constexpr size_t kMaxSetting = 79;
-constexpr char kMailSettings[] = "\\q7wmail.ini";
 constexpr char kMailProgram[] = "\\q7wmail.exe";
 
 bool busy = false;
@@ -79,10 +78,10 @@ bool StartProgram(const std::string& directory) {
 // Finds the program's directory through the settings, read as the mail library reads
 // them, and starts it; the reason's box text, or null when it started.
 const char* StartFromSettings() {
-  const std::string settings = Directory(q7::Sys().WinIniString("Q7WMail", "MailINI", ""));
+  const std::string settings = q7::MailSettingsIn(Directory(q7::MailIniDirectory()));
   if (settings.empty()) return kNoMailIni;
   const std::string program =
-      Directory(q7::Sys().ProfileString(settings + kMailSettings, "Q7WMail", "ExeMailDir", ""));
+      Directory(q7::Sys().ProfileString(settings, "Q7WMail", "ExeMailDir", ""));
   if (program.empty()) return kNoExeMailDir;
   return StartProgram(program) ? nullptr : kNoMailExe;
 }

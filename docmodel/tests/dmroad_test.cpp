@@ -133,13 +133,15 @@ class MailRoad : public ::testing::Test {
     for (const std::string& d : {session, root + "\\PETROVIN", mine, peerWork, mine + "link",
                                  mine + "temp", mine + "forms"})
       CreateDirectoryW(win::FileName(d).c_str(), nullptr);
-    const std::string petrovSettings = root + "\\petrov.ini";
+    const std::string petrovFolder = root + "\\PETROVSET";
+    q7::DefaultPlatform().MakeDirectory(petrovFolder);
+    const std::string petrovSettings = petrovFolder + "\\q7wmail.ini";
     WriteAll(petrovSettings, "[Q7WMail]\r\nLocalMailDir=" + mail.root + "\\LOCAL2\r\nName=PETROV\r\n"
                              "Host=MSK\r\nPName=PETROV1\r\nIsCnfDir=" + mail.cnf + "\r\n");
     peerWinIni = root + "\\peerwin.ini";
-    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovSettings + "\r\n");
+    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovFolder + "\r\n");
     fake.winIni = root + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
 
     previousBox = SetMarkupBoxHook(&NoBoxes);
     SETGLOBAL(new VGlobal("kd.exe"));
@@ -171,6 +173,7 @@ class MailRoad : public ::testing::Test {
 
   std::string PeerSends() {
     const std::string signal = root + "\\sent.txt";
+    DeleteFileW(win::FileName(signal).c_str());  // the last session's report would be read again
     wchar_t self[MAX_PATH];
     std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     std::wstring command = L"\"" + path.substr(0, path.find_last_of(L"\\/") + 1) + L"dmpeer.exe\"";

@@ -2,6 +2,7 @@
 // process, PETROV receives in the peer program. Envelopes with packed and copied
 // files go to PETROV and to a gateway; PETROV receives two and refuses one; IVANOV
 // fetches the receipts; an envelope saved off line is delivered later.
+// A later session of PETROV lists only the envelopes that came since.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -281,3 +282,23 @@ TEST_F(MailRoad, SentReceivedRefusedAndTheReceiptsClosed) {
 }
 
 }  // namespace
+
+// PETROV's next session, a new process, lists only what came after the last one. IVANOV
+// enters the post office only around each send, as the client does.
+TEST_F(MailRoad, ALaterSessionListsOnlyTheNewEnvelopes) {
+  auto sendOnce = [this](const std::string& subject) {
+    ASSERT_EQ(EMLConnect(handle, 0), 0);
+    EXPECT_EQ(Send(subject, {{subject + ".TXT", 300}}, {"PETROV.MSK"}), 0);
+    ASSERT_EQ(EMLDisconnect(handle), 0);
+  };
+  sendOnce("A");
+  std::string report = Receive("", "FIRST");
+  ExpectDelivered(report, "A", {"A.TXT"});
+  sendOnce("B");
+  sendOnce("C");
+  report = Receive("", "SECOND");
+  EXPECT_EQ(report.find("result A "), std::string::npos) << report;
+  ExpectDelivered(report, "B", {"B.TXT"});
+  ExpectDelivered(report, "C", {"C.TXT"});
+  EXPECT_EQ(Statuses(mail.InOffice("PETROV.BOX")), (std::vector<uint8_t>{7, 7, 7}));
+}

@@ -33,9 +33,8 @@ bool TTransfer::Start() {
   if (session_) return true;
   std::string settings = settingsPath_;
   if (settings.empty()) {
-    std::string directory = q7::Sys().WinIniString("Q7WMail", "MailINI", "");
-    if (directory.empty()) return false;
-    settings = q7::JoinPath(directory, "q7wmail.ini");
+    settings = q7::MailSettingsIn(q7::MailIniDirectory());
+    if (settings.empty()) return false;
   }
   // Without its file the transport would ask the user; here that is a refusal.
   if (!FileThere(settings)) return false;

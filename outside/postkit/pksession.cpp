@@ -21,7 +21,7 @@
 
 namespace {
 
-// Settings: WIN.INI names the mail settings file, which holds postkit's own section.
+// Settings: the mail settings file in WIN.INI's directory holds postkit's own section.
 constexpr char kSection[] = "PostKit";
 constexpr uint8_t kStatusNew = 16, kStatusWaiting = 17;
 
@@ -42,7 +42,7 @@ Session session;
 // The address book that the client opened; the session's own book without one.
 TAdrDictionary* book = nullptr;
 
-std::string SettingsFile() { return q7::Sys().WinIniString("Q7WMail", "MailINI", ""); }
+std::string SettingsFile() { return q7::MailSettingsIn(q7::MailIniDirectory()); }
 
 std::string Setting(const char* key, const char* fallback) {
   std::string file = SettingsFile();

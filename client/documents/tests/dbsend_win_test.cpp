@@ -56,14 +56,16 @@ class SendMailTest : public DocsTest {
     peerSession = root + "\\PETROVIN";
     keep = root + "\\KEEP";
     for (const std::string& d : {session, peerSession, keep}) CreateDirectoryW(win::FileName(d).c_str(), nullptr);
-    const std::string petrovSettings = root + "\\petrov.ini";
+    const std::string petrovFolder = root + "\\PETROVSET";
+    q7::DefaultPlatform().MakeDirectory(petrovFolder);
+    const std::string petrovSettings = petrovFolder + "\\q7wmail.ini";
     WriteAll(petrovSettings, "[Q7WMail]\r\nLocalMailDir=" + mail.root + "\\LOCAL2\r\nName=PETROV\r\n"
                              "Host=MSK\r\nPName=PETROV1\r\nIsCnfDir=" + mail.cnf + "\r\n");
     peerWinIni = root + "\\peerwin.ini";
-    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovSettings + "\r\n");
+    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovFolder + "\r\n");
     // After the settings record: it would start a session of its own.
     fake.winIni = root + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
     settings->TempPath = (AbsolutePath("docwork\\temp") + "\\").c_str();
     settings->LinkPath = (AbsolutePath("docwork\\link") + "\\").c_str();
 
@@ -88,6 +90,7 @@ class SendMailTest : public DocsTest {
   // PETROV's workstation lists its box and receives everything: its report.
   std::string PeerReceives() {
     const std::string signal = root + "\\received.txt";
+    DeleteFileW(win::FileName(signal).c_str());  // the last session's report would be read again
     wchar_t self[MAX_PATH];
     std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     std::wstring command = L"\"" + path.substr(0, path.find_last_of(L"\\/") + 1) + L"docpeer.exe\"";
@@ -181,8 +184,17 @@ TEST_F(SendMailTest, ReturnReachesThePreviousActor) {
   EXPECT_EQ(std::unique_ptr<VDocInfo>(DBMan->LoadDocument(place, 1))->History.Count(), 1);
 }
 
-// The document server's state as postkit's settings give it, PETROV being the server;
-// one send per post office.
+// PETROV's next session, a new process on the same post office, gets only what came since.
+TEST_F(SendMailTest, ALaterPeerSessionGetsOnlyTheNewEnvelopes) {
+  EXPECT_EQ(DBMan->SendDocument(Routed(), 0, nullptr), kSendRouted);
+  EXPECT_EQ(PeerFiles(), std::vector<std::string>{"KD_SEND.TMP,PLAN.TXT"});
+  mail.Set("ServerAddress", "PETROV.MSK", "PostKit");
+  mail.Set("ServerMode", "2", "PostKit");
+  EXPECT_EQ(DBMan->SendDocument(Routed(), 0, nullptr), kSendRouted);
+  EXPECT_EQ(PeerFiles(), (std::vector<std::string>{"ARD10.TMP,PLAN.TXT", "KD_SEND.TMP,PLAN.TXT"}));
+}
+
+// The document server's state as postkit's settings give it, PETROV being the server.
 class SendServerTest : public SendMailTest,
                        public ::testing::WithParamInterface<std::pair<const char*, std::vector<std::string>>> {};
 

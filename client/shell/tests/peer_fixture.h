@@ -28,11 +28,12 @@ struct PeerStation {
     const std::string root = AbsolutePath(mail.root);
     session = root + "\\PETROVIN";
     CreateDirectoryW(win::FileName(session).c_str(), nullptr);
-    const std::string settings = root + "\\petrov.ini";
-    WriteAll(settings, "[Q7WMail]\r\nLocalMailDir=" + mail.root + "\\LOCAL2\r\nName=PETROV\r\n"
-                       "Host=MSK\r\nPName=PETROV1\r\nIsCnfDir=" + mail.cnf + "\r\n");
+    const std::string folder = root + "\\PETROVSET";  // "MailINI" names the settings' folder
+    CreateDirectoryW(win::FileName(folder).c_str(), nullptr);
+    WriteAll(folder + "\\q7wmail.ini", "[Q7WMail]\r\nLocalMailDir=" + mail.root + "\\LOCAL2\r\n"
+             "Name=PETROV\r\nHost=MSK\r\nPName=PETROV1\r\nIsCnfDir=" + mail.cnf + "\r\n");
     winIni = root + "\\peerwin.ini";
-    WriteAll(winIni, "[Q7WMail]\r\nMailINI=" + settings + "\r\n");
+    WriteAll(winIni, "[Q7WMail]\r\nMailINI=" + folder + "\r\n");
     signal = root + "\\peer.txt";
   }
 

@@ -30,7 +30,7 @@ class ReceiptMail : public ShellTest {
     session = mailRoot + "\\IVANOVIN";
     CreateDirectoryW(win::FileName(session).c_str(), nullptr);
     fake.winIni = mailRoot + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
     ASSERT_EQ(InitMail(nullptr, session.c_str(), kPKReceiveMail), 1);
   }
   void TearDown() override {

@@ -77,7 +77,7 @@ class ViewManMail : public PlugTest {
     session = mailRoot + "\\IVANOVIN";
     CreateDirectoryW(win::FileName(session).c_str(), nullptr);
     fake.winIni = mailRoot + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
     settings->MailTempPath = session.c_str();
     settings->RootPath = root.c_str();
     settings->TemplatePath = (root + "temp\\").c_str();

@@ -70,7 +70,7 @@ class PKScript : public ::testing::Test {
                         {0, 5, Dos("Сидоров"), "SIDOROV", "MSK"}},
                        {{3, 1}, {3, 2}, {3, 4}, {4, 5}}, 5));
     fake.winIni = mail.root + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = ClientProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);

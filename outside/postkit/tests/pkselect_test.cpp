@@ -28,7 +28,7 @@ class PKSelect : public ::testing::Test {
              BookBytes({{0, 1, "\x88\xA2\xA0\xAD\xAE\xA2", "I", "MSK"}, {0, 2, "Beta", "B", "MSK"}},
                        {}, 2));
     fake.winIni = mail.root + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
   }
   void TearDown() override {
     DoneMail();

@@ -89,13 +89,15 @@ class PKSession : public ::testing::Test {
     peerSession = root + "\\PETROVIN";
     docs = root + "\\DOCS";
     for (const std::string& d : {session, peerSession, docs}) CreateDirectoryW(win::FileName(d).c_str(), nullptr);
-    std::string petrovSettings = root + "\\petrov.ini";
+    const std::string petrovFolder = root + "\\PETROVSET";
+    q7::DefaultPlatform().MakeDirectory(petrovFolder);
+    std::string petrovSettings = petrovFolder + "\\q7wmail.ini";
     WriteAll(petrovSettings, "[Q7WMail]\r\nLocalMailDir=" + mail.root + "\\LOCAL2\r\nName=PETROV\r\n"
                              "Host=MSK\r\nPName=PETROV1\r\nIsCnfDir=" + mail.cnf + "\r\n");
     peerWinIni = root + "\\peerwin.ini";
-    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovSettings + "\r\n");
+    WriteAll(peerWinIni, "[Q7WMail]\r\nMailINI=" + petrovFolder + "\r\n");
     fake.winIni = root + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
 
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = ClientProc;
@@ -309,6 +311,18 @@ TEST_F(PKSession, TwentyRestartsThenStillReceives) {
   ASSERT_EQ(Listed(kPKBoxPostOffice), std::vector<std::string>{"Doc"});
   EXPECT_EQ(ReceiveEnvelope(headers[0], 1), 0);
   EXPECT_EQ(deliveries.size(), 1u);
+}
+
+// A later session lists only what came after the last one was received.
+TEST_F(PKSession, ALaterSessionListsOnlyTheNewEnvelopes) {
+  ASSERT_EQ(PeerSends({"2|A|IVANOV.MSK|A.TMP"}), "A 1\n");
+  ASSERT_EQ(InitMail(client, session.c_str(), kPKReceiveMail), 1);
+  ASSERT_EQ(Listed(kPKBoxPostOffice), std::vector<std::string>{"A"});
+  EXPECT_EQ(ReceiveEnvelope(headers[0], 1), 0);
+  DoneMail();
+  ASSERT_EQ(PeerSends({"2|B|IVANOV.MSK|B.TMP", "2|C|IVANOV.MSK|C.TMP"}), "B 1\nC 1\n");
+  ASSERT_EQ(InitMail(client, session.c_str(), kPKReceiveMail), 1);
+  EXPECT_EQ(Listed(kPKBoxPostOffice), (std::vector<std::string>{"B", "C"}));
 }
 
 TEST_F(PKSession, PlainLetterCopyKeptOnlyWithTheFlag) {

@@ -23,7 +23,7 @@ class AddressActionTest : public CanvasTest {
     CreateDirectoryW(L"ADDRACT\\LOCAL", nullptr);
     WriteAll(mail.local + "\\q7mail.dic", BookBytes({{0, 1, "Beta", "B", "MSK"}}, {}, 1));
     fake.winIni = mail.root + "\\win.ini";
-    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.settings) + "\r\n");
+    WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + AbsolutePath(mail.root) + "\r\n");
     Settings->PropSheetShown = 1;
     std::unique_ptr<VFormInfo> system(BuildPropForm(0));
     auto* stream = new AMemPack;
