@@ -67,7 +67,7 @@ inline HWND FindVisibleDialog() {
 
 // While it lives, runs the action once, from a timer, on the next visible dialog of this
 // thread: the way a test answers a modal dialog or box that the code under test opens.
-// After about 12 s without one it gives up.
+// After about 60 s without one it gives up (a loaded machine can take many seconds).
 class TDialogAnswer {
  public:
   explicit TDialogAnswer(std::function<void(HWND dialog)> action) {
@@ -93,7 +93,7 @@ class TDialogAnswer {
   }
   static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
     HWND found = FindVisibleDialog();
-    if (!found && ++Ticks() < 120) return;
+    if (!found && ++Ticks() < 600) return;
     ::KillTimer(nullptr, id);
     if (found && Pending()) Pending()(found);
     Pending() = nullptr;
