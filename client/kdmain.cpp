@@ -5,6 +5,7 @@
 #include "cplace.h"
 #include "dbman.h"
 #include "dochost.h"
+#include "explorer.h"
 #include "kdapp.h"
 #include "kdbuild.h"
 #include "viewman.h"
@@ -43,6 +44,7 @@ int OwlMain(int argc, char* argv[]) {
   hooks.closeDatabase = &CloseDatabase;
   hooks.restoreLogin = &RestoreLogin;
   SetViewManHooks(hooks);
+  InstallExplorerHooks();
   int result = RunClient(argc, argv, &MakeClientObject);
   delete DocHost;
   DocHost = nullptr;

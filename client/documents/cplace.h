@@ -16,7 +16,32 @@
 
 class ADataStorage;
 class CFolder;
+class CPlace;
 class CTreeWindow;
+#ifdef _WIN32
+class TCommandEnabler;
+class TDC;
+class TPopupMenu;
+#endif
+
+// The drag manager's record of a drag step: the point in the target window's client
+// coordinates, the dragged place and the target window object.
+struct CDragInfo {
+  int16_t X = 0, Y = 0;
+  CPlace* Dragged = nullptr;
+  void* Target = nullptr;
+};
+
+// Commands of the tree window that places take part in.
+enum : int {
+  kCmNewDocument = 3202, kCmNewFolder = 3205, kCmSendDocument = 3209, kCmEmptyTrash = 3211,
+  kCmRename = 3214, kCmDelete = 3215, kCmMark = 3216, kCmClearFolder = 3219,
+};
+
+// Paint flags of a place.
+enum : int {
+  kPaintCurrent = 1, kPaintIcon = 8, kPaintEraseIcon = 16, kPaintFocus = 32,
+};
 
 class CPlace : public AObject {
  public:
@@ -32,6 +57,26 @@ class CPlace : public AObject {
   // Recomputes the derived flag bits where the class has any and chooses the icon.
   virtual void RefreshIcon() {}
 
+  // What the place offers the tree window and the drag manager (see the classes).
+  virtual int IsCommandAllowed(int command);
+  virtual void FilterCommand(int command, int& value);
+  virtual int CanDrag();
+  virtual int DropFeedback(CDragInfo* info);
+  virtual int CanDrop(CDragInfo* info);
+  virtual int AcceptDrop(CDragInfo* info);
+  // The value after the place and then each owner up to the root filtered it.
+  int FilterCommandUpwards(int command, int value);
+#ifdef _WIN32
+  // The label at (x, y) with the paint flags; outside a band (bottom 0: none) it is
+  // only measured. The height of the row.
+  int Paint(TDC& dc, int x, int y, int flags, int bandTop, int bandBottom);
+  virtual void DrawIcon(TDC& dc, int left, int top, int right, int bottom, int flags);
+  virtual void FillPopupMenu(TPopupMenu& menu);
+  virtual void EnableCommand(TCommandEnabler& enabler);
+  // The tree window's row height, used by every paint.
+  static int RowHeight;
+#endif
+
   bool IsFolder() const { return Kind == kKindFolder; }
   bool IsDocument() const { return Kind == kKindDocument; }
   // The place when it is the owner, the owner's owner ... of this place, else null.
@@ -45,13 +90,14 @@ class CPlace : public AObject {
   uint32_t LastAccess = 0;  // folders: seconds since 1970; documents: ATime seconds
   uint32_t Flags = 0;
   uint32_t Handle;  // run-time only: a new one for every place made in a run
-  int16_t Left = 0, Top = 0, Right = 0, Bottom = 0;  // the label in tree coordinates
+  // The label in tree coordinates; 32 bits, as a long tree passes 32767 pixels.
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
   const void* Icon = nullptr;                        // the icon manager's record
   uint16_t IconId = 0;                               // the id RefreshIcon chose
   int16_t Kind = 0;
   CFolder* Owner = nullptr;
-  int16_t PaintedRight = 0;
-  int16_t HitOffset = -1;  // of the last mouse hit inside the label; -1 when none
+  int32_t PaintedRight = 0;
+  int32_t HitOffset = -1;  // of the last mouse hit inside the label; -1 when none
 
   // The handle of the last place made.
   static uint32_t LastHandle;
@@ -68,6 +114,11 @@ class CDocument : public CPlace {
   void Pack(APack* pack) const override;
   void UnPack(APack* pack) override;
   void RefreshIcon() override;
+  int CanDrop(CDragInfo* info) override;
+#ifdef _WIN32
+  void FillPopupMenu(TPopupMenu& menu) override;
+  void EnableCommand(TCommandEnabler& enabler) override;
+#endif
 
   // Sets the description and marks it as known in this run (see DescriptionLoaded).
   void SetDescription(const char* text);
@@ -78,6 +129,7 @@ class CDocument : public CPlace {
   uint8_t EnvelopeId[6] = {};
   int16_t RunWord = 0;
   uint32_t ObjectId = 0;
+  CDocument* AutoSaveCopy = nullptr;  // run-time: its hidden copy in the autosave folder
   // The description is not stored with the place: until it is set in this run, the
   // stored document's own description stands.
   bool DescriptionLoaded = false;
@@ -96,6 +148,11 @@ class CFolder : public CPlace {
   // folder empty of places and not valid.
   void UnPack(APack* pack) override;
   void RefreshIcon() override;
+  int CanDrop(CDragInfo* info) override;
+#ifdef _WIN32
+  void FillPopupMenu(TPopupMenu& menu) override;
+  void EnableCommand(TCommandEnabler& enabler) override;
+#endif
 
   // The folder's storage, looked up once. A storage id that names no storage, the root
   // or trash storage, or a storage another folder uses counts as missing: the folder
@@ -140,6 +197,11 @@ class CMainFolder : public CFolder {
   CMainFolder();
   CMainFolder(const char* name, CFolder* owner);
   void RefreshIcon() override;
+  int CanDrag() override { return 0; }
+  int CanDrop(CDragInfo*) override { return 1; }
+#ifdef _WIN32
+  void EnableCommand(TCommandEnabler& enabler) override;
+#endif
 };
 
 class CInBoxFolder : public CFolder {
@@ -147,6 +209,12 @@ class CInBoxFolder : public CFolder {
   CInBoxFolder();
   CInBoxFolder(const char* name, CFolder* owner);
   void RefreshIcon() override;
+  void FilterCommand(int command, int& value) override;
+  int CanDrop(CDragInfo*) override { return 0; }
+  int AcceptDrop(CDragInfo*) override { return 0; }
+#ifdef _WIN32
+  void EnableCommand(TCommandEnabler& enabler) override;
+#endif
 };
 
 class CTrashFolder : public CFolder {
@@ -154,6 +222,15 @@ class CTrashFolder : public CFolder {
   CTrashFolder();
   CTrashFolder(const char* name, CFolder* owner);
   void RefreshIcon() override;
+  int IsCommandAllowed(int command) override { return command != kCmClearFolder; }
+  void FilterCommand(int command, int& value) override;
+  int CanDrop(CDragInfo* info) override;
+#ifdef _WIN32
+  void FillPopupMenu(TPopupMenu& menu) override;
+#endif
+#ifdef _WIN32
+  void EnableCommand(TCommandEnabler& enabler) override;
+#endif
 };
 
 class CReceiptorsFolder : public CFolder {
@@ -161,7 +238,16 @@ class CReceiptorsFolder : public CFolder {
   CReceiptorsFolder();  // does not refresh its icon
   CReceiptorsFolder(const char* name, CFolder* owner);
   void RefreshIcon() override;
+  void FilterCommand(int command, int& value) override;
+  int CanDrag() override { return 0; }
+  int DropFeedback(CDragInfo*) override { return 0; }
+  int CanDrop(CDragInfo*) override { return 0; }
+  int AcceptDrop(CDragInfo*) override { return 0; }
+#ifdef _WIN32
+  void EnableCommand(TCommandEnabler& enabler) override;
+#endif
 };
+
 
 // True for the class ids of the folder classes (3002, 3004 to 3007).
 bool IsFolderClass(int classId);

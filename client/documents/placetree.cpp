@@ -194,7 +194,7 @@ CPlace* CPlaceTree::PlaceAtPoint(int x, int y) {
   for (CPlace* place : HiWay) {
     if (!Alive(place) || !(place->Flags & kPlaceShown)) continue;
     if (x >= place->Left && x < place->Right && y >= place->Top && y < place->Bottom) {
-      place->HitOffset = static_cast<int16_t>(x - place->Left);
+      place->HitOffset = x - place->Left;
       return place;
     }
   }

@@ -1,0 +1,175 @@
+#pragma once
+// The folder tree pane of an explorer: it paints the process-wide tree of places, keeps
+// the current, selected and command places, opens documents in the explorer's document
+// view and owns the five logical timers of the client's background work. Every tree
+// window shows the same places (PlaceTree); the database (DBMan) must be open before the
+// first one is made.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "cplace.h"
+#include "histlist.h"
+#include "owl.h"
+
+class CExplorer;
+class CTreeWindow;
+class VDocInfo;
+
+// Messages between the explorer's panes.
+enum : unsigned { UWM_TABOUT = 1169 };
+
+// How ShowPlace was asked.
+enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
+
+// The logical timers of a tree window.
+enum : unsigned {
+  kTimerShow = 1, kTimerMail = 2, kTimerChangeCheck = 3, kTimerAutoSave = 4, kTimerControl = 5,
+};
+
+// What the mail check (timer 2) and the control check (timer 5) run; set by their modules,
+// unset ones do nothing.
+struct TreeTimerHooks {
+  void (*mailCheck)(CTreeWindow& tree) = nullptr;
+  void (*controlCheck)(CTreeWindow& tree) = nullptr;
+};
+void SetTreeTimerHooks(const TreeTimerHooks& hooks);
+
+class CTreeWindow : public TWindow, public CDocumentFinder {
+ public:
+  // Builds or loads the tree when no other tree window exists.
+  CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument);
+  // Stores the tree; the last tree window frees it.
+  ~CTreeWindow() override;
+  // Kills the timers; yes.
+  bool CanClose() override;
+  CPlace* FindDocumentByIdent(const AUniqueIdent& ident) override;
+
+  // --- Painting and places
+  // The row height from the options' tree font, the bold variant, and the root current.
+  void SetTreeFont();
+  int SetCurrent(CPlace* place);  // 0 when it already was
+  void SetCurrentAtPoint(const TPoint& point);
+  void SetSelected(CPlace* place);
+  // Repaints one shown place; the current, selected and focus flags are added here.
+  void PaintPlace(CPlace* place, int flags);
+  // 0 and 3: every explorer (0 as 1); 1: from the place (null: current) down; 2: the place.
+  void Refresh(int mode, CPlace* place = nullptr);
+  int ShowPlace(CPlace* place, int flags);
+  // 1 when the document is shown, 0 when the view kept the one it had.
+  int OpenDocumentInView(CDocument* document);
+  int LeaveEditedDocument();
+  void ScrollToCurrent();
+  void MoveTreeWindow(const TRect& rect);
+  void SetScrollRange();
+  // The whole tree on the context in tree coordinates, from the place list anew.
+  void PaintTree(TDC& dc);
+  // The layout pass of a paint on a screen context: the places' rectangles anew.
+  void RecalcTree();
+  // The shown place under the client point, or null (or the current place).
+  CPlace* PlaceAtPoint(const TPoint& point);
+  CPlace* PlaceAtPointOrCurrent(const TPoint& point);
+  CPlace* FindPlaceAbove(CPlace* place);
+  CPlace* FindPlaceBelow(CPlace* place);
+
+  // --- Timers
+  // Registers the five timers with the logical timer manager, then SetTimers.
+  void ArmTimers();
+  // The intervals of timers 4, 5 and 2 from the options.
+  void SetTimers();
+  // value x unit x 1000 ms in 64 bits, clamped to the timer manager's largest interval;
+  // 0 for a value of 0 or below.
+  static unsigned long TimerInterval(long value, int unitCode);
+
+  // --- Selection and navigation
+  // Expands its path, refreshes every tree, makes it current and selected and shows it;
+  // flag 2 brings the main window up, flag 1 sends the focus to the right pane.
+  void SelectPlace(CPlace* place, int flags);
+  void ExpandPath(CPlace* place);
+  // -1 toggles, 0 collapses, 1 expands; the old state, or -1 for a document.
+  int SetFolderOpen(CPlace* place, int mode);
+  void ResortFolder();
+  void ShowFolderStatus();
+  void GoPrevious();
+  void GoNext();
+  void GoFirst();
+  void GoLast();
+  void OpenNth(int n);
+  void GoToFolder();
+
+  // --- Unsaved changes
+  void SetModified(CPlace* place, int mode);
+  void AutoSave();
+  void DropAutoSaveCopies(CPlace* place);
+  // Null: the edited document. 0.
+  int SaveDocument(CPlace* place);
+  void SaveAllDocuments();
+  void CmSave();
+  void DiscardChanges(CPlace* place, int reopen);
+  void CmUndoChanges();
+  int HasModifiedDocuments();
+  // The document's hidden copy in the autosave folder, by link or by identifier.
+  CDocument* FindAutoSaveCopy(CDocument* document) const;
+
+  CExplorer* Explorer() const { return explorer; }
+  CPlace* Current() const { return current; }
+  CPlace* Selected() const { return selected; }
+  CPlace* CommandPlace() const { return commandPlace; }
+  CDocument* EditedPlace() const { return editedPlace; }
+  VDocInfo* EditedDocument() const { return editedDocument; }
+  // The explorer's pane forgets the edited document (the view owned it).
+  void ForgetEditedDocument();
+  int TreeHeight() const { return treeHeight; }
+  int RestTicks() const { return restTicks; }
+  CPlace* LastPainted() const { return lastPainted; }
+  bool HasFocus() const { return hasFocus; }
+  CHistoryList* OpenedHistory() const { return opened.get(); }
+
+  // The tree window made last.
+  static CTreeWindow* Active;
+
+ protected:
+  void SetupWindow() override;
+  // Kills the timers while the window still exists.
+  void CleanupWindow() override;
+  void Paint(TDC& dc, bool erase, TRect& rect) override;
+  void EvTimer(uint timerId);
+  void EvSize(uint sizeType, TSize& size);
+  void EvSetFocus(HWND lost);
+  void EvKillFocus(HWND gained);
+  LRESULT EvTabOut(WPARAM, LPARAM);
+  LRESULT EvRefreshTree(WPARAM flags, LPARAM place);
+
+ private:
+  int PaintSubtree(TDC& dc, CPlace* place, int x, int y, int depth);
+  void PaintDocuments(TDC& dc, CFolder* folder, int x, int& y);
+  void Connect(TDC& dc, const CPlace* place);
+  int PlaceFlags(const CPlace* place) const;
+  int RowHeight() const { return CPlace::RowHeight; }
+  int ScrollX() const;
+  int ScrollY() const;
+  void Show(CPlace* place);  // current, selected, shown and scrolled to
+  void FirstOrLast(bool last);
+  void KillTimers();
+
+  std::unique_ptr<CHistoryList> opened, received, created;
+  CExplorer* explorer;
+  CDocument* startDocument;
+  int treeHeight = 0;
+  bool hasFocus = false;
+  int restTicks = 0;
+  bool shown = false;
+  bool timerBusy = false;
+  bool doubleClick = false;
+  bool menuBusy = false;
+  bool timersArmed = false;
+  CPlace* current = nullptr;
+  CPlace* selected = nullptr;
+  CPlace* lastPainted = nullptr;
+  CPlace* commandPlace = nullptr;
+  CDocument* editedPlace = nullptr;
+  VDocInfo* editedDocument = nullptr;
+
+  DECLARE_RESPONSE_TABLE(CTreeWindow);
+};
