@@ -46,6 +46,18 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_WM_KILLFOCUS,
   EV_MESSAGE(UWM_TABOUT, EvTabOut),
   EV_MESSAGE(KD_RefreshTree, EvRefreshTree),
+  EV_COMMAND(kCmDelete, CmDelete),
+  EV_COMMAND(kCmEmptyTrash, CmEmptyTrash),
+  EV_COMMAND(kCmNewFolder, CmNewFolder),
+  EV_COMMAND(kCmRename, CmRename),
+  EV_COMMAND(kCmClearFolder, CmClearFolder),
+  EV_COMMAND(kCmProperties, CmProperties),
+  EV_COMMAND(kCmNewDocument, CmNewDocument),
+  EV_COMMAND(kCmDuplicate, CmDuplicate),
+  EV_COMMAND(kCmCopyDocument, CmCopy),
+  EV_COMMAND(kCmShowRoute, ShowRoute),
+  EV_COMMAND(kCmPrepareReply, CmPrepareReply),
+  EV_COMMAND(kCmNewMailMessage, CmNewMailMessage),
 END_RESPONSE_TABLE;
 
 CTreeWindow::CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument)

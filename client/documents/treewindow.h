@@ -23,6 +23,9 @@ enum : unsigned { UWM_TABOUT = 1169 };
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
 
+// Delete flags: for good instead of into the trash.
+enum : uint16_t { kDeleteForGood = 0x1 };
+
 // The logical timers of a tree window.
 enum : unsigned {
   kTimerShow = 1, kTimerMail = 2, kTimerChangeCheck = 3, kTimerAutoSave = 4, kTimerControl = 5,
@@ -98,6 +101,57 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void OpenNth(int n);
   void GoToFolder();
 
+  // --- Folder commands
+  // A new folder under the parent (null: the command place's folder) at its head, made
+  // current; without `always`, an alive folder of the name is the answer. Hook 101.
+  CFolder* CreateFolder(const char* name, CFolder* parent, int always);
+  void CmNewFolder();
+  // Hooks 109 and 110 around the input box; a copy keeps its name.
+  void CmRename();
+  // Writes the place's name and description into its stored document only: 1, or 0
+  // when the database refused.
+  int StoreProperties(CDocument* place);
+  // Flags 0x10 documents, 0x20 subfolders, 0x1 for good; hooks 105 and 106. 0 when vetoed.
+  int ClearFolder(CFolder* folder, int flags);
+  void CmClearFolder();
+  // Clears the marked folders, or the folder, with the flags the dialog gave.
+  void ClearPlaces(CFolder* folder, int flags);
+  void CmProperties();
+  // The properties dialog of the place (folder or document): non-zero on OK. Unset, the
+  // command does nothing.
+  static int (*EditProperties)(CTreeWindow& tree, CPlace* place);
+
+  // --- Document commands
+  // A document from a chosen form in the current place's folder, current and shown.
+  CDocument* CreateNewDocument();
+  void CmNewDocument() { CreateNewDocument(); }
+  // A document of its own (new identifier, same state and history) beside the original.
+  void CmDuplicate();
+  // A copy of the document (a copy state and new identifier unless the form keeps the
+  // original's); null after the box for a folder or a sent copy.
+  CDocument* CreateCopy(CPlace* place);
+  void CmCopy();
+  void ShowRoute();
+  void CmPrepareReply();
+  void CmNewMailMessage();
+  // Printing is the explorer's: both print nothing.
+  int PrintPlace(CPlace*) { return 1; }
+  int PrintCurrent() { return 1; }
+  // The history dialog over the document's story events; unset, the chart shows nothing.
+  static void (*ShowHistoryChart)(CTreeWindow& tree, VDocInfo& document);
+
+  // --- Deleting, moving and the trash
+  // 1 done; 0 refused (a system place, hook 107, a box, or a move the view refused).
+  int DeletePlace(CPlace* place, int confirm, uint16_t flags);
+  // Into the target's folder (null: the current place's); 1 moved, 0 refused.
+  int MovePlace(CPlace* target, CPlace* place);
+  void DestroyPlace(CPlace* place);
+  // 1 emptied or nothing to do, 0 refused.
+  int EmptyTrash();
+  // Deletes the marked places, or the command place; Shift deletes for good.
+  void CmDelete();
+  void CmEmptyTrash();
+
   // --- Unsaved changes
   void SetModified(CPlace* place, int mode);
   void AutoSave();
@@ -152,6 +206,10 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void Show(CPlace* place);  // current, selected, shown and scrolled to
   void FirstOrLast(bool last);
   void KillTimers();
+  // Stores a reply or mail message in the folder and selects it.
+  void PlaceNewDocument(CFolder* folder, VDocInfo* document);
+  // The next new folder's proposal follows the name given.
+  void FollowFolderName(const char* name);
 
   std::unique_ptr<CHistoryList> opened, received, created;
   CExplorer* explorer;
@@ -169,6 +227,8 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CPlace* lastPainted = nullptr;
   CPlace* commandPlace = nullptr;
   CDocument* editedPlace = nullptr;
+  AString folderStem;  // empty: the stem of the first proposal
+  int folderCounter = 1;
   VDocInfo* editedDocument = nullptr;
 
   DECLARE_RESPONSE_TABLE(CTreeWindow);
