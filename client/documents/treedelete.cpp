@@ -242,6 +242,7 @@ void CTreeWindow::CmDelete() {
   SetSelected(next);
   ShowPlace(next, kShowClick | kShowReset);
   Refresh(3);
+  CheckInControl(0);
 }
 
 void CTreeWindow::CmEmptyTrash() { EmptyTrash(); }

@@ -50,6 +50,7 @@ CDocument* CTreeWindow::CreateNewDocument() {
   Refresh(1, folder);
   SetCurrent(place);
   SetSelected(place);
+  CheckControl(place);
   ShowPlace(place, kShowClick);
   if (explorer) explorer->PostMessage(UWM_TAB);
   return place;

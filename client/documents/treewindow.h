@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cplace.h"
 #include "histlist.h"
@@ -31,8 +32,8 @@ enum : unsigned {
   kTimerShow = 1, kTimerMail = 2, kTimerChangeCheck = 3, kTimerAutoSave = 4, kTimerControl = 5,
 };
 
-// What the mail check (timer 2) and the control check (timer 5) run; set by their modules,
-// unset ones do nothing.
+// What the mail check (timer 2) and the control check (timer 5) run; set by their modules.
+// Unset, timer 5 runs InControlTimer and timer 2 nothing.
 struct TreeTimerHooks {
   void (*mailCheck)(CTreeWindow& tree) = nullptr;
   void (*controlCheck)(CTreeWindow& tree) = nullptr;
@@ -140,6 +141,18 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // The history dialog over the document's story events; unset, the chart shows nothing.
   static void (*ShowHistoryChart)(CTreeWindow& tree, VDocInfo& document);
 
+  // --- Documents under control
+  // 1 when the document's route gives the user a deadline: marked, listed and its
+  // time-out event run. Documents in the trash are left as they are (0).
+  int CheckControl(CDocument* place);
+  // Checks every marked document; the number under control (0 while a check runs).
+  int CheckInControl(int withProgress);
+  // Timer 5: the check, then the sound, the box and the list as the options say.
+  void InControlTimer();
+  const std::vector<CDocument*>& ControlList() const { return controlList; }
+  // The explorer's list of documents under control; unset, none is shown.
+  static void (*ShowControlList)(CTreeWindow& tree);
+
   // --- Deleting, moving and the trash
   // 1 done; 0 refused (a system place, hook 107, a box, or a move the view refused).
   int DeletePlace(CPlace* place, int confirm, uint16_t flags);
@@ -227,6 +240,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CPlace* lastPainted = nullptr;
   CPlace* commandPlace = nullptr;
   CDocument* editedPlace = nullptr;
+  std::vector<CDocument*> controlList;
   AString folderStem;  // empty: the stem of the first proposal
   int folderCounter = 1;
   VDocInfo* editedDocument = nullptr;
