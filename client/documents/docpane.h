@@ -1,35 +1,12 @@
 #pragma once
-// The explorer's document pane: a paged document view over panekit's form canvas that
-// shows and edits one document. It owns the document. The canvas's modified word tells
-// whether the user changed it; Content saves the fields into the document first.
-#include "vbaseformview.h"
-
+// What the explorer asks of its document view beyond the view's own members: the
+// canvas's modified word, and the content with every field window read into its field.
 class VDocInfo;
+class VDocView;
 
-class CDocPane : public VPagedFormView {
- public:
-  CDocPane(TWindow* parent, VDocInfo* document);
-  ~CDocPane() override;  // deletes the document
-
-  int ViewKind() override { return kViewDocument; }
-  void SetFormCaption(const char*) override {}
-  // Non-zero when the view may close; asked once, a closing view agrees after it.
-  int CanDestroy(int unused);
-  bool CanClose() override;
-  // The save command: asks the explorer to store the document (UWM_SAVEDOCUMENT).
-  void CmSaveDocument();
-  int Modified() const;
-  void ClearModified();
-  VDocInfo* Content();
-  VDocInfo* Document() const { return document; }
-
- protected:
-  void SetupWindow() override;
-  LRESULT EvTab(WPARAM, LPARAM);
-
- private:
-  VDocInfo* document;
-  bool agreed = false;
-
-  DECLARE_RESPONSE_TABLE(CDocPane);
-};
+int DocumentModified(const VDocView& view);
+void ClearDocumentModified(VDocView& view);
+// The view's document, its fields holding what their windows show; the view owns it.
+VDocInfo* DocumentContent(VDocView& view);
+// The canvas deletes its current page.
+void DeleteCurrentPage(VDocView& view);

@@ -52,7 +52,8 @@ enum : int {
   kCmToFolder = 3267, kCmViewDesigner = 3227, kCmTreePane = 3232, kCmAddressBook = 3269,
   kCmMailAttributes = 3273, kCmCommonOptions = 3279, kCmDocumentOptions = 3280,
   kCmSetPassword = 3276, kCmClearPassword = 3277, kCmDescription = 3248, kCmHand = 3249,
-  kCmCopy = 3253, kCmRoute = 3254, kCmFrameBase = 3550,
+  kCmCopy = 3253, kCmRoute = 3254, kCmFrameBase = 3550, kCmDuplicatePage = 3319,
+  kCmDeletePage = 3320,
 };
 
 TWindow* MainWindow() { return GETGLOBALMAINWINDOW(); }
@@ -81,6 +82,8 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   EV_COMMAND(kCmPrint, CmPrint),
   EV_COMMAND(kCmPreview, CmPreview),
   EV_COMMAND(kCmPrinterSetup, CmPrinterSetup),
+  EV_COMMAND(kCmDuplicatePage, CmDuplicatePage),
+  EV_COMMAND(kCmDeletePage, CmDeletePage),
   EV_COMMAND(kCmFontFirst, CmFontNothing),
   EV_COMMAND(kCmFontFirst + 2, CmFontNothing),
   EV_COMMAND(kCmFontFirst + 3, CmFontNothing),
@@ -263,8 +266,8 @@ void CExplorer::ToggleTreePane() {
 
 // --- The right pane
 
-CDocPane* CExplorer::DocumentPane() const {
-  return paneKind == kPaneDocument ? dynamic_cast<CDocPane*>(pane) : nullptr;
+VDocView* CExplorer::DocumentPane() const {
+  return paneKind == kPaneDocument ? dynamic_cast<VDocView*>(pane) : nullptr;
 }
 
 VDocInfo* CExplorer::OpenDocument(CDocument* place) {
@@ -276,7 +279,7 @@ VDocInfo* CExplorer::OpenDocument(CDocument* place) {
 
 void CExplorer::ShowDocument(VDocInfo* document) {
   if (pane) CloseDocumentView(0);
-  pane = new CDocPane(this, document);
+  pane = new VDocView(this, document, 0);
   paneKind = kPaneDocument;
   pane->Create();
   Layout();
@@ -286,16 +289,16 @@ int CExplorer::CloseDocumentView(int32_t) {
   if (!pane) return 1;
   bool agreed = false;
   if (paneKind == kPaneDocument) {
-    CDocPane* view = DocumentPane();
+    VDocView* view = DocumentPane();
     if (State & kExplorerReopen) {
       agreed = true;
     } else {
       if (HWND main = MainHandle()) ::SetFocus(main);
-      if (view->Modified()) {
+      if (DocumentModified(*view)) {
         tree->AutoSave();
         agreed = true;
       } else {
-        agreed = view->CanDestroy(0) != 0;
+        agreed = view->CanDestroy(nullptr);
       }
     }
   } else if (paneKind == kPaneTable) {
@@ -345,21 +348,21 @@ int CExplorer::ShowTableView(CFolder* folder) {
 }
 
 int CExplorer::IsDocumentModified() const {
-  CDocPane* view = DocumentPane();
-  return view ? view->Modified() : 0;
+  VDocView* view = DocumentPane();
+  return view ? DocumentModified(*view) : 0;
 }
 
 VDocInfo* CExplorer::ShownContent() {
-  CDocPane* view = DocumentPane();
-  return view ? view->Content() : nullptr;
+  VDocView* view = DocumentPane();
+  return view ? DocumentContent(*view) : nullptr;
 }
 
 void CExplorer::ClearShownModified() {
-  if (CDocPane* view = DocumentPane()) view->ClearModified();
+  if (VDocView* view = DocumentPane()) ClearDocumentModified(*view);
 }
 
 void CExplorer::SaveShown() {
-  if (CDocPane* view = DocumentPane()) view->CmSaveDocument();
+  if (VDocView* view = DocumentPane()) view->CmSaveDocument();
 }
 
 void CExplorer::Refresh(int flags, CPlace* place) {
@@ -463,6 +466,14 @@ void CExplorer::CmToFolder() {
 void CExplorer::CmViewDesigner() {
   if (auto* table = paneKind == kPaneTable ? dynamic_cast<VDocumentTableView*>(pane) : nullptr)
     table->CmRightViewDesigner();
+}
+
+void CExplorer::CmDuplicatePage() {
+  if (VDocView* view = DocumentPane()) view->DuplicateCurrentPage();
+}
+
+void CExplorer::CmDeletePage() {
+  if (VDocView* view = DocumentPane()) DeleteCurrentPage(*view);
 }
 
 void CExplorer::CmPrinterSetup() { PRINTERSETUP(MainWindow()); }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "owl.h"
+#include "vdocview.h"
 
-class CDocPane;
 class CDocument;
 class CFolder;
 class CPlace;
@@ -19,11 +19,6 @@ class CTreeWindow;
 class CViewMan;
 class FrameDlg;
 class VDocInfo;
-
-// Messages of the explorer and its panes.
-enum : unsigned {
-  UWM_SAVEDOCUMENT = 0x484, UWM_DESCRIPTIONMODE = 0x486, UWM_HAND = 0x487,
-};
 
 // State bits: a closing pane is hidden first (sending); a document view closes unasked.
 enum : uint32_t { kExplorerSending = 0x1, kExplorerReopen = 0x2 };
@@ -61,7 +56,7 @@ class CExplorer : public TWindow {
   CTreeWindow* Tree() const { return tree; }
   CSplitWindow* SplitBar() const { return split; }
   TWindow* RightPane() const { return pane; }
-  CDocPane* DocumentPane() const;
+  VDocView* DocumentPane() const;
   CFolder* ShownFolder() const { return shownFolder; }
   int PaneKind() const { return paneKind; }
   int SplitPosition() const { return splitPosition; }
@@ -119,6 +114,8 @@ class CExplorer : public TWindow {
   void CmPreview() { PrintShown(true); }
   void CmPrinterSetup();
   void CmFontNothing() {}
+  void CmDuplicatePage();
+  void CmDeletePage();
   void CmUndoChanges();
   void CmPrevious();
   void CmNext();

@@ -126,6 +126,8 @@ int RunClient(int argc, char* argv[], AObjectMaker clientMaker) {
     SETGLOBAL(new VGlobal(argc > 0 ? argv[0] : "kd.exe"));
     VGlobal* settings = GETGLOBAL();
     settings->SmartEditor = 1;
+    // Documents are saved through the explorer, not into files of their own.
+    settings->DesignerMode = 0;
     BuildDirectoryTable(settings->RootPath.Val());
     if (clientMaker) REGISTEROBJECTMAKER(reinterpret_cast<void*>(clientMaker));
     REGISTEROBJECTMAKER(reinterpret_cast<void*>(&MakeGridObject));

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "clockkit.h"
-#include "docpane.h"
+#include "vdocview.h"
 #include "explorer_fixture.h"
 #include "placetree.h"
 #include "veditelem.h"
@@ -51,7 +51,7 @@ class AutoSaveTest : public ExplorerTest {
   // Opens the document and types into its field "e" as a user would.
   VEditElem* OpenAndType(CDocument* place, const std::string& text) {
     tree->SelectPlace(place, 0);
-    CDocPane* pane = explorer->DocumentPane();
+    VDocView* pane = explorer->DocumentPane();
     if (!pane) return nullptr;
     auto* field = dynamic_cast<VEditElem*>(pane->Canvas->FindElem("e"));
     if (!field) return nullptr;

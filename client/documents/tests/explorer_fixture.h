@@ -66,6 +66,7 @@ class ExplorerTest : public DocsTest {
     settings->RootPath = root.c_str();
     settings->ClientIniPath = (root + "KD.INI").c_str();
     settings->MailTempPath = temp.c_str();
+    settings->DesignerMode = 0;  // as the client sets it: documents save through the explorer
     WriteIniString(settings->ClientIniPath.Val(), "Interface", "HomePage", "");
     Options = new COptions;
     Options->ShowTreeDocuments = 1;

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "explorer_fixture.h"
-#include "docpane.h"
+#include "vdocview.h"
+#include "vform.h"
 #include "framedlg.h"
 #include "lpdocview.h"
 #include "placetree.h"
@@ -83,6 +84,11 @@ TEST_F(ExplorerTest, TheRightPaneFollowsTheSelection) {
   EXPECT_TRUE(document->Flags & kPlaceRead);
   EXPECT_TRUE(document->Flags & kPlaceVisited);
   EXPECT_EQ(explorer->HasDocumentView(), 1);
+  VDocInfo* shownDocument = explorer->DocumentPane()->Document;
+  explorer->SendMessage(WM_COMMAND, 3319);
+  EXPECT_EQ(shownDocument->Form->PageCount(), 2) << "the current page duplicated";
+  explorer->SendMessage(WM_COMMAND, 3320);
+  EXPECT_EQ(shownDocument->Form->PageCount(), 1) << "and deleted again";
 
   tree->SelectPlace(Work(), 0);
   PumpFor(30);
