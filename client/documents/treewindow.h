@@ -18,8 +18,8 @@ class CExplorer;
 class CTreeWindow;
 class VDocInfo;
 
-// Messages between the explorer's panes.
-enum : unsigned { UWM_TABOUT = 1169 };
+// Messages between the explorer's panes, and the drag manager's to the tree window.
+enum : unsigned { UWM_TABOUT = 1169, KD_DragOver = 1315, KD_Drop = 1316, KD_DragCancel = 1317 };
 
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
@@ -153,6 +153,16 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // The explorer's list of documents under control; unset, none is shown.
   static void (*ShowControlList)(CTreeWindow& tree);
 
+  // --- Input
+  // -1 toggles, 0 clears, 1 sets the mark; the old state.
+  int SetMark(CPlace* place, int mode);
+  void CmMark();
+  void CmUnmarkAll();
+  void CmMarkFolder() { MarkFolderDocuments(1); }
+  void CmUnmarkFolder() { MarkFolderDocuments(0); }
+  // The module "PlugInF11" names, when the plug-in manager lists it by that file name.
+  void CallF11PlugIn();
+
   // --- Deleting, moving and the trash
   // 1 done; 0 refused (a system place, hook 107, a box, or a move the view refused).
   int DeletePlace(CPlace* place, int confirm, uint16_t flags);
@@ -207,6 +217,12 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void EvKillFocus(HWND gained);
   LRESULT EvTabOut(WPARAM, LPARAM);
   LRESULT EvRefreshTree(WPARAM flags, LPARAM place);
+  void EvKeyDown(uint key, uint repeatCount, uint flags);
+  void EvDropFiles(TDropInfo drop);
+  LRESULT EvDragOver(WPARAM, LPARAM point);
+  // The record is the drag manager's CDragInfo: the drop point and the dragged place.
+  LRESULT EvDrop(WPARAM, LPARAM record);
+  LRESULT EvDragCancel(WPARAM, LPARAM);
 
  private:
   int PaintSubtree(TDC& dc, CPlace* place, int x, int y, int depth);
@@ -219,6 +235,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void Show(CPlace* place);  // current, selected, shown and scrolled to
   void FirstOrLast(bool last);
   void KillTimers();
+  void MarkFolderDocuments(int mode);
   // Stores a reply or mail message in the folder and selects it.
   void PlaceNewDocument(CFolder* folder, VDocInfo* document);
   // The next new folder's proposal follows the name given.
