@@ -16,7 +16,7 @@ CFolder* NewFolder(const char* name, CFolder* owner) {
   return folder;
 }
 
-int IndexFiles(const std::string& folder) {
+int IndexFiles(const std::filesystem::path& folder) {
   int n = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     if (entry.path().extension() == ".idx" || entry.path().extension() == ".IDX") ++n;
@@ -108,7 +108,7 @@ TEST_F(PlaceMoveTest, DocumentMovesWithItsStoredObject) {
 }
 
 TEST_F(PlaceMoveTest, DestroyedFolderTakesItsOwnStorageAndIndex) {
-  const std::string dir = NativePath(storage);
+  const std::filesystem::path dir = NativePath(storage);
   const int indexes = IndexFiles(dir);
   DestroyStoredPlace(a);
   EXPECT_EQ(IndexFiles(dir), indexes - 2);
@@ -130,7 +130,7 @@ TEST_F(PlaceMoveTest, DestroyedDocumentLeavesItsFolder) {
 
 TEST_F(PlaceMoveTest, EmptyingTheTrashDeletesEverythingBelowIt) {
   EXPECT_FALSE(EmptyStoredTrash());
-  const std::string dir = NativePath(storage);
+  const std::filesystem::path dir = NativePath(storage);
   const int indexes = IndexFiles(dir);
   MoveStoredPlace(PlaceTree.Trash, a);
   Add(PlaceTree.Trash, "t1");
