@@ -36,6 +36,9 @@ struct CDragInfo {
 enum : int {
   kCmNewDocument = 3202, kCmNewFolder = 3205, kCmSendDocument = 3209, kCmEmptyTrash = 3211,
   kCmRename = 3214, kCmDelete = 3215, kCmMark = 3216, kCmClearFolder = 3219,
+  kCmProperties = 3221, kCmDuplicate = 3252, kCmCopyDocument = 3253, kCmShowRoute = 3254,
+  kCmPrepareReply = 3292, kCmNewMailMessage = 3293, kCmUnmarkAll = 3217, kCmMarkFolder = 3222,
+  kCmUnmarkFolder = 3223,
 };
 
 // Paint flags of a place.

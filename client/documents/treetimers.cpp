@@ -82,7 +82,10 @@ void CTreeWindow::EvTimer(uint timerId) {
       if (modified) AutoSave();
       break;
     case kTimerControl:
-      if (timerHooks.controlCheck) timerHooks.controlCheck(*this);
+      if (timerHooks.controlCheck)
+        timerHooks.controlCheck(*this);
+      else
+        InControlTimer();
       break;
     case kTimerMail:
       if (timerHooks.mailCheck) timerHooks.mailCheck(*this);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cplace.h"
 #include "histlist.h"
@@ -17,19 +18,22 @@ class CExplorer;
 class CTreeWindow;
 class VDocInfo;
 
-// Messages between the explorer's panes.
-enum : unsigned { UWM_TABOUT = 1169 };
+// Messages between the explorer's panes, and the drag manager's to the tree window.
+enum : unsigned { UWM_TABOUT = 1169, KD_DragOver = 1315, KD_Drop = 1316, KD_DragCancel = 1317 };
 
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
+
+// Delete flags: for good instead of into the trash.
+enum : uint16_t { kDeleteForGood = 0x1 };
 
 // The logical timers of a tree window.
 enum : unsigned {
   kTimerShow = 1, kTimerMail = 2, kTimerChangeCheck = 3, kTimerAutoSave = 4, kTimerControl = 5,
 };
 
-// What the mail check (timer 2) and the control check (timer 5) run; set by their modules,
-// unset ones do nothing.
+// What the mail check (timer 2) and the control check (timer 5) run; set by their modules.
+// Unset, timer 5 runs InControlTimer and timer 2 nothing.
 struct TreeTimerHooks {
   void (*mailCheck)(CTreeWindow& tree) = nullptr;
   void (*controlCheck)(CTreeWindow& tree) = nullptr;
@@ -98,6 +102,79 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void OpenNth(int n);
   void GoToFolder();
 
+  // --- Folder commands
+  // A new folder under the parent (null: the command place's folder) at its head, made
+  // current; without `always`, an alive folder of the name is the answer. Hook 101.
+  CFolder* CreateFolder(const char* name, CFolder* parent, int always);
+  void CmNewFolder();
+  // Hooks 109 and 110 around the input box; a copy keeps its name.
+  void CmRename();
+  // Writes the place's name and description into its stored document only: 1, or 0
+  // when the database refused.
+  int StoreProperties(CDocument* place);
+  // Flags 0x10 documents, 0x20 subfolders, 0x1 for good; hooks 105 and 106. 0 when vetoed.
+  int ClearFolder(CFolder* folder, int flags);
+  void CmClearFolder();
+  // Clears the marked folders, or the folder, with the flags the dialog gave.
+  void ClearPlaces(CFolder* folder, int flags);
+  void CmProperties();
+  // The properties dialog of the place (folder or document): non-zero on OK. Unset, the
+  // command does nothing.
+  static int (*EditProperties)(CTreeWindow& tree, CPlace* place);
+
+  // --- Document commands
+  // A document from a chosen form in the current place's folder, current and shown.
+  CDocument* CreateNewDocument();
+  void CmNewDocument() { CreateNewDocument(); }
+  // A document of its own (new identifier, same state and history) beside the original.
+  void CmDuplicate();
+  // A copy of the document (a copy state and new identifier unless the form keeps the
+  // original's); null after the box for a folder or a sent copy.
+  CDocument* CreateCopy(CPlace* place);
+  void CmCopy();
+  void ShowRoute();
+  void CmPrepareReply();
+  void CmNewMailMessage();
+  // Printing is the explorer's: both print nothing.
+  int PrintPlace(CPlace*) { return 1; }
+  int PrintCurrent() { return 1; }
+  // The history dialog over the document's story events; unset, the chart shows nothing.
+  static void (*ShowHistoryChart)(CTreeWindow& tree, VDocInfo& document);
+
+  // --- Documents under control
+  // 1 when the document's route gives the user a deadline: marked, listed and its
+  // time-out event run. Documents in the trash are left as they are (0).
+  int CheckControl(CDocument* place);
+  // Checks every marked document; the number under control (0 while a check runs).
+  int CheckInControl(int withProgress);
+  // Timer 5: the check, then the sound, the box and the list as the options say.
+  void InControlTimer();
+  const std::vector<CDocument*>& ControlList() const { return controlList; }
+  // The explorer's list of documents under control; unset, none is shown.
+  static void (*ShowControlList)(CTreeWindow& tree);
+
+  // --- Input
+  // -1 toggles, 0 clears, 1 sets the mark; the old state.
+  int SetMark(CPlace* place, int mode);
+  void CmMark();
+  void CmUnmarkAll();
+  void CmMarkFolder() { MarkFolderDocuments(1); }
+  void CmUnmarkFolder() { MarkFolderDocuments(0); }
+  // The module "PlugInF11" names, when the plug-in manager lists it by that file name.
+  void CallF11PlugIn();
+
+  // --- Deleting, moving and the trash
+  // 1 done; 0 refused (a system place, hook 107, a box, or a move the view refused).
+  int DeletePlace(CPlace* place, int confirm, uint16_t flags);
+  // Into the target's folder (null: the current place's); 1 moved, 0 refused.
+  int MovePlace(CPlace* target, CPlace* place);
+  void DestroyPlace(CPlace* place);
+  // 1 emptied or nothing to do, 0 refused.
+  int EmptyTrash();
+  // Deletes the marked places, or the command place; Shift deletes for good.
+  void CmDelete();
+  void CmEmptyTrash();
+
   // --- Unsaved changes
   void SetModified(CPlace* place, int mode);
   void AutoSave();
@@ -140,6 +217,12 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void EvKillFocus(HWND gained);
   LRESULT EvTabOut(WPARAM, LPARAM);
   LRESULT EvRefreshTree(WPARAM flags, LPARAM place);
+  void EvKeyDown(uint key, uint repeatCount, uint flags);
+  void EvDropFiles(TDropInfo drop);
+  LRESULT EvDragOver(WPARAM, LPARAM point);
+  // The record is the drag manager's CDragInfo: the drop point and the dragged place.
+  LRESULT EvDrop(WPARAM, LPARAM record);
+  LRESULT EvDragCancel(WPARAM, LPARAM);
 
  private:
   int PaintSubtree(TDC& dc, CPlace* place, int x, int y, int depth);
@@ -152,6 +235,11 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void Show(CPlace* place);  // current, selected, shown and scrolled to
   void FirstOrLast(bool last);
   void KillTimers();
+  void MarkFolderDocuments(int mode);
+  // Stores a reply or mail message in the folder and selects it.
+  void PlaceNewDocument(CFolder* folder, VDocInfo* document);
+  // The next new folder's proposal follows the name given.
+  void FollowFolderName(const char* name);
 
   std::unique_ptr<CHistoryList> opened, received, created;
   CExplorer* explorer;
@@ -169,6 +257,9 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CPlace* lastPainted = nullptr;
   CPlace* commandPlace = nullptr;
   CDocument* editedPlace = nullptr;
+  std::vector<CDocument*> controlList;
+  AString folderStem;  // empty: the stem of the first proposal
+  int folderCounter = 1;
   VDocInfo* editedDocument = nullptr;
 
   DECLARE_RESPONSE_TABLE(CTreeWindow);

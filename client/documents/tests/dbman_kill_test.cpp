@@ -10,6 +10,7 @@
 #include <set>
 
 #include "docs_fixture.h"
+#include "placemove.h"
 #include "platform_faults.h"
 
 namespace {
@@ -47,6 +48,16 @@ void MakeFolder(const char* name) {
   folder->Owner->SubFolders.Insert(0, folder);
   PlaceTree.MakeHiWay();
   PlaceTree.SaveFolderTree();
+}
+
+void MoveTo(State& state, const char* folder, const char* name) {
+  MoveStoredPlace(Folder(folder), PlaceTree.FindDocumentByName(name));
+  state[name].folder = folder;
+}
+
+// The folder's documents stay in it, so only the places move.
+void MoveFolder(State&, CFolder* target, const char* name) {
+  MoveStoredPlace(target, Folder(name));
 }
 
 std::vector<Step> Script() {
@@ -109,6 +120,24 @@ std::vector<Step> Script() {
        {"g1"}},
       {"key change", [](State&) { ASSERT_NE(DBMan->SetPassword(), 0); }, {}},
       {"add d4", [](State& s) { AddDocument(s, "F", "d4", "four", kGrantAll); }, {"d4"}},
+      {"folder H", [](State&) { MakeFolder("H"); }, {}},
+      {"add h1", [](State& s) { AddDocument(s, "H", "h1", "aitch", 0); }, {"h1"}},
+      {"move h1", [](State& s) { MoveTo(s, "F", "h1"); }, {"h1"}},
+      {"F to the trash", [](State& s) { MoveFolder(s, PlaceTree.Trash, "F"); }, {"d1", "d4", "h1"}},
+      {"F back", [](State& s) { MoveFolder(s, Folder(kWorkFolder), "F"); }, {"d1", "d4", "h1"}},
+      {"h1 to the trash", [](State& s) { MoveTo(s, PlaceTree.Trash->Name.Val(), "h1"); }, {"h1"}},
+      {"destroy d1",
+       [](State& s) {
+         DestroyStoredPlace(PlaceTree.FindDocumentByName("d1"));
+         s.erase("d1");
+       },
+       {"d1"}},
+      {"empty the trash",
+       [](State& s) {
+         EmptyStoredTrash();
+         s.erase("h1");
+       },
+       {"h1"}},
   };
 }
 
