@@ -6,6 +6,12 @@
 int32_t PKAddress::Instances = 0;
 PKAddress* OwnAddress = nullptr;
 
+void SetOwnAddress(const PKAddress& address) {
+  static PKAddress standing;
+  if (!OwnAddress) OwnAddress = &standing;
+  if (OwnAddress != &address) *OwnAddress = address;
+}
+
 AString PKNormalAddress(const char* text) {
   if (!text) return AString();
   size_t n = std::strlen(text);

@@ -84,6 +84,9 @@ POSTKIT_API AString PKNormalAddress(const char* text);
 
 // The current user's address while a mail session runs; null without one.
 extern POSTKIT_API PKAddress* OwnAddress;
+// The own address becomes a copy of `address` for the rest of the session; without a
+// session, a list of the library's own stands for it from then on.
+POSTKIT_API void SetOwnAddress(const PKAddress& address);
 
 // --- The mail session over the mail transport (Windows; natively no session starts).
 // Envelopes reach the client as the transport's EmEnvelope, their address texts in

@@ -241,8 +241,10 @@ void VFormWindow::ApplyKeyboardMove() {
   } else if (SelectKind == 1 && Selected) {
     auto* decor = static_cast<VDecoration*>(Selected);
     VRect old = decor->GetDecorationRect(), to = DrawTool->GetRect(1);
-    if (old.left == to.left && old.top == to.top && old.right == to.right && old.bottom == to.bottom)
+    if (old.left == to.left && old.top == to.top && old.right == to.right && old.bottom == to.bottom) {
+      ActivateDecor(decor);  // Enter on an unmoved decoration: a text opens its editor
       return;
+    }
     InvalidateRect(TRect(old.left, old.top, old.right, old.bottom), 1);
     decor->SetNewSize(to);
     InitDrawTool(decor->CreateDrawTool(this));
@@ -269,7 +271,9 @@ int VFormWindow::EscapeInDesigner(VDocElem* source) {
     SelectKind = kind;
     Selected = selected;
     KeyMovePending = 0;
+    return 0;
   }
+  CmBasicMouse();
   return 0;
 }
 
@@ -298,6 +302,7 @@ void VFormWindow::DelCurrentElem() {
   }
   InitDrawTool(nullptr);
   if (pk::SheetExists()) SetPropSht(CreatePropInfo());
+  CmBasicMouse();
   AddUndo();
 }
 

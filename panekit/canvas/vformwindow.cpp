@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "panehandles.h"
+#include "gxedit.h"
 #include "postkit.h"
 #include "vbaseformview.h"
 #include "vbitmap.h"
@@ -64,9 +65,22 @@ bool VMaySee(VDocElemInfo* info) {
   return info->VisibleAccess.Count() == 0 || info->VisibleAccess.Contains(OwnAddress);
 }
 
-DEFINE_RESPONSE_TABLE1(VFormWindow, TWindow)
+// The designer's commands come first, and only in the designer view: elsewhere a command
+// goes on to the view that hosts the canvas. Only commands ask the view, which may be gone
+// while the canvas's window is destroyed.
+bool VFormWindow::Find(TEventInfo& info, TEqualOperator equal) {
+  info.Object = static_cast<void*>(this);
+  const bool command = info.Msg == WM_COMMAND || info.Msg == WM_OWL_COMMAND_ENABLE;
+  if (command && ViewKind() == kViewDesigner && SearchEntries(DesignerCommands_, info, equal)) return true;
+  return SearchEntries(OwlRtEntries_, info, equal) || TWindow::Find(info, equal);
+}
+
+OWL_RT_BEGIN_(VFormWindow)
   EV_MESSAGE(UWM_TAB, UwmTab),
   EV_MESSAGE(UWM_SMARTEDITORCLOSE, UwmSmartEditorClose),
+  // The in-place text editor's end.
+  EV_MESSAGE(UWM_EDITCLOSEOK, UwmEditCloseOk),
+  EV_MESSAGE(UWM_EDITCLOSECANCEL, UwmEditCloseCancel),
   EV_WM_CREATE,
   EV_WM_NCCREATE,
   EV_WM_DESTROY,
@@ -251,17 +265,8 @@ void VFormWindow::SelectPage(int page) {
   const bool windows = kind != kViewProperty || (settings && settings->PropSheetShown);
   if (HWindow) ShowWindow(SW_HIDE);
   Form->CurrentPage = int16_t(page);
-  VFormPage* current = Form->Current();
-  for (int i = 0; windows && i < current->ElemCount(); ++i) {
-    VDocElemInfo* info = current->Elem(i);
-    VDocElem* field = info->Kind == kElemEdit && SmartEditorOn() ? CreateNewEditElem(info)
-                                                                 : CreateNewElem(info);
-    if (field) CreateElemWindow(field, designer);
-  }
-  if (designer) {
-    InitDrawTool(nullptr);
-    EnableAllElem(0);
-  }
+  if (windows) CreatePageWindows();
+  if (designer) InitDrawTool(nullptr);
   RebuildBrush();
   if (HWindow) {
     ShowWindow(SW_RESTORE);
@@ -275,6 +280,18 @@ void VFormWindow::SelectPage(int page) {
 }
 
 // ---- Field windows ----
+
+void VFormWindow::CreatePageWindows() {
+  const bool designer = ViewKind() == kViewDesigner;
+  VFormPage* current = Form->Current();
+  for (int i = 0; current && i < current->ElemCount(); ++i) {
+    VDocElemInfo* info = current->Elem(i);
+    VDocElem* field = info->Kind == kElemEdit && SmartEditorOn() ? CreateNewEditElem(info)
+                                                                 : CreateNewElem(info);
+    if (field) CreateElemWindow(field, designer);
+  }
+  if (designer) EnableAllElem(0);
+}
 
 void VFormWindow::SetElemMaker(int kind, VElemMaker maker) {
   if (kind >= kElemEdit && kind <= kElemSign) gMakers[kind] = maker;
@@ -308,6 +325,9 @@ void VFormWindow::KillAllChild() {
     delete child;
   }
   SmartElem = nullptr;
+  // The in-place text editor is a child too.
+  TextEditor = nullptr;
+  EditedDecor = nullptr;
   // A selected or activated field went with its window.
   ActiveElem = nullptr;
   if (State == 1) State = 0;

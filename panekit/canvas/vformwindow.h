@@ -114,6 +114,70 @@ class PANEKIT_API VFormWindow : public TWindow {
   // The window of one on-demand field; null (the object deleted) when it gets none.
   VDocElem* ActivateSmartEditor(VEditElemInfo* info);
 
+  // ---- Creating objects in the designer ----
+  // Makes the object of the current tool from a rectangle of page coordinates; records an
+  // undo snapshot whether or not anything was made.
+  void CreateNew(VRect& r);
+  // A name no field or decoration of the form has, by kind (1 to 8, 20 to 23).
+  void CreateUniqueName(AString& name, int kind);
+  // A text opens the in-place editor (its answer); any other decoration answers its kind.
+  int ActivateDecor(VDecoration* decoration);
+  // The nearest point of a vertical line or a frame's side left or right of p, at p's
+  // height and less than maxDistance away; mode 1 left, 2 right, 0 the nearer. (-1, -1)
+  // when there is none.
+  VPoint GetNearestPointHor(VPoint& p, int mode, int maxDistance);
+  // The same above or below p on horizontal lines and frames' top and bottom edges.
+  VPoint GetNearestPointVer(VPoint& p, int mode, int maxDistance);
+  // The union of what on the current page lies wholly inside r; empty when nothing does.
+  VRect UsedRect(VRect& r);
+
+  // ---- The designer's tools: each arms the tool that the next dragged rectangle makes ----
+  void CmBasicMouse();
+  void CmSelectionBox();
+  void CmNewLine();
+  void CmNewHLine();
+  void CmNewVLine();
+  void CmNewFrame();
+  void CmNewStaticText();
+  void CmNewBitmap();
+  void CmNewEditBox();
+  void CmNewComboBox();
+  void CmNewListBox();
+  void CmNewCheckBox();
+  void CmNewButton();
+  void CmNewSmartButton();
+  void CmNewTable();
+  void CmNewLinkedFile();
+  void CmNewSignature();
+  void CmNewMatrix();
+  void CmNewMultyEd();
+  void CmNewTreeList() {}
+
+  // ---- Pages ----
+  void CmSelectPage();
+  void CmAddPage();
+  void CmInsertPage();
+  // Called by the client too. A refused deletion keeps the page and its route points.
+  void CmDeletePage();
+  void CmClearPage();
+  void CmMovePageUp();
+  void CmMovePageDown();
+  // Appends a copy of page `page` (from 0) and shows it with its field windows.
+  void DuplicatePage(int page);
+  // The size, decorations and fields of one page into another; copies whose names the
+  // form already holds are renamed. No field window is made.
+  void CopyPage(VFormPage* from, VFormPage* to);
+  void SaveForm(APack& pack);
+  // Unpacks into the canvas's form; nothing is redrawn.
+  void LoadForm(APack& pack);
+
+  // ---- The in-place text editor over a text decoration ----
+  // 1 when the editor opened.
+  int ActivateInPlaceTextEditor(VTextDecoration* decoration);
+  // A non-zero accept makes the editor's text the decoration's; the decoration is selected.
+  void CloseInPlaceTextEditor(int accept);
+  bool InPlaceEditorOpen() const { return TextEditor != nullptr; }
+
   // ---- Painting: each step may be called alone on any context ----
   void PaintGrid(TDC& dc, TRect& rect);
   void PaintDecoration(TDC& dc, TRect& rect);
@@ -199,6 +263,8 @@ class PANEKIT_API VFormWindow : public TWindow {
  protected:
   LRESULT UwmTab(WPARAM, LPARAM);
   LRESULT UwmSmartEditorClose(WPARAM, LPARAM);
+  LRESULT UwmEditCloseOk(WPARAM, LPARAM);
+  LRESULT UwmEditCloseCancel(WPARAM, LPARAM);
   int EvCreate(CREATESTRUCTW& create);
   bool EvNcCreate(CREATESTRUCTW& create);
   void EvDestroy();
@@ -228,8 +294,18 @@ class PANEKIT_API VFormWindow : public TWindow {
   bool CreateElemWindow(VDocElem* field, bool designer);
   bool MayFill(VDocElemInfo* info) const;
   void ShowUndoPosition() const;
+  // The field windows of the current page, which has none yet.
+  void CreatePageWindows();
+  void ArmTool(int code, int cursor);
+  // A field made by creation: its window made and disabled, the data put on the page.
+  VDocElem* PlaceNewElem(VDocElemInfo* info, int kind, bool unique, bool update);
+  VDocElem* CreateBlock(VPoint p1, VPoint p2);
+  VDecoration* CreateDecoration(VPoint p1, VPoint p2, const VRect& r);
+  VPoint NearestPoint(VPoint& p, int mode, int maxDistance, bool across);
   int LoadSnapshot();
   DECLARE_RESPONSE_TABLE(VFormWindow);
+  // The designer's commands, searched only while the canvas is in the designer view.
+  static const TResponseTableEntry DesignerCommands_[];
 };
 
 // Whether the current user may see a field: an empty visible-access list lets everybody.

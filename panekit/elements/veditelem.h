@@ -84,3 +84,6 @@ class PANEKIT_API VEditElem : public VDocElem, public TEdit {
   std::shared_ptr<bool> Life;
   DECLARE_RESPONSE_TABLE(VEditElem);
 };
+
+// The box that a file could not be made: "Не могу создать указанный файл" and its path.
+PANEKIT_API void VShowCannotCreateBox(TWindow* owner, const char* path);

@@ -26,11 +26,6 @@ constexpr char kEnterPrompt[] =
 constexpr int kEnterRoom = 1024;
 // "Все файлы(*.*)|*.txt|"
 constexpr char kSaveFilter[] = "\xC2\xF1\xE5 \xF4\xE0\xE9\xEB\xFB(*.*)|*.txt|";
-// "{B}Ошибка операционной системы:\n{N}Не могу создать указанный файл {7}", "Ошибка"
-constexpr char kCannotCreate[] =
-    "{B}\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xEF\xE5\xF0\xE0\xF6\xE8\xEE\xED\xED\xEE\xE9 \xF1\xE8\xF1\xF2\xE5\xEC\xFB:\n"
-    "{N}\xCD\xE5 \xEC\xEE\xE3\xF3 \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xF3\xEA\xE0\xE7\xE0\xED\xED\xFB\xE9 \xF4\xE0\xE9\xEB {7}";
-constexpr char kError[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
 
 bool Held(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
@@ -61,6 +56,16 @@ uint Count(const VRTType& value) {
 }
 
 }  // namespace
+
+void VShowCannotCreateBox(TWindow* owner, const char* path) {
+  // "{B}Ошибка операционной системы:\n{N}Не могу создать указанный файл {7}", "Ошибка"
+  static constexpr char kCannotCreate[] =
+      "{B}\xCE\xF8\xE8\xE1\xEA\xE0 \xEE\xEF\xE5\xF0\xE0\xF6\xE8\xEE\xED\xED\xEE\xE9 \xF1\xE8\xF1\xF2\xE5\xEC\xFB:\n"
+      "{N}\xCD\xE5 \xEC\xEE\xE3\xF3 \xF1\xEE\xE7\xE4\xE0\xF2\xFC \xF3\xEA\xE0\xE7\xE0\xED\xED\xFB\xE9 \xF4\xE0\xE9\xEB {7}";
+  static constexpr char kError[] = "\xCE\xF8\xE8\xE1\xEA\xE0";
+  const std::string text = std::string(kCannotCreate) + (path ? path : "") + "{N}.";
+  ShowOwnedMarkupBox(owner, text.c_str(), kError, kBoxOk);
+}
 
 DEFINE_RESPONSE_TABLE1(VEditElem, TEdit)
   EV_WM_KEYDOWN,
@@ -213,8 +218,7 @@ void VEditElem::SaveToFile() {
   if (TFileSaveDialog(this, data).Execute() != IDOK) return;
   AFile16 file(data.FileName);
   if (file.Create() != AFile16::kOk || file.Open() != AFile16::kOk) {
-    std::string text = std::string(kCannotCreate) + data.FileName + "{N}.";
-    ShowOwnedMarkupBox(Parent, text.c_str(), kError, kBoxOk);
+    VShowCannotCreateBox(Parent, data.FileName);
     return;
   }
   const std::string text = GetText();

@@ -118,6 +118,25 @@ TEST(PKAddress, NullAsksForTheOwnAddress) {
   OwnAddress = nullptr;
 }
 
+// The session's own address takes a copy; without a session a standing list stands for it.
+TEST(PKAddress, SetOwnAddressCopiesIntoTheOwnAddress) {
+  PKAddress session("ME.HQ");
+  OwnAddress = &session;
+  SetOwnAddress(List({"NEXT.HQ"}));
+  EXPECT_EQ(OwnAddress, &session);
+  EXPECT_NE(List({"NEXT.HQ"}).Contains(nullptr), 0);
+  EXPECT_EQ(List({"ME.HQ"}).Contains(nullptr), 0);
+
+  OwnAddress = nullptr;
+  SetOwnAddress(List({"ALONE.HQ"}));
+  ASSERT_NE(OwnAddress, nullptr);
+  EXPECT_NE(OwnAddress, &session);
+  EXPECT_NE(List({"ALONE.HQ"}).Contains(nullptr), 0);
+  SetOwnAddress(*OwnAddress);
+  EXPECT_EQ(OwnAddress->Count(), 1);
+  OwnAddress = nullptr;
+}
+
 TEST(PKAddress, EntriesCopyAddAndClear) {
   PKAddress a("A.B");
   EXPECT_EQ(a.Count(), 1);

@@ -1,0 +1,50 @@
+// The designer's command table of the canvas, answered only in the designer view (see
+// VFormWindow::Find): each block holds the commands of one concern.
+#include "vformwindow.h"
+
+namespace {
+
+// Tool commands.
+enum : uint {
+  CM_BASICMOUSE = 99, CM_SELECTIONBOX = 101, CM_NEWLINE = 1077, CM_NEWHLINE = 1081,
+  CM_NEWVLINE = 1084, CM_NEWFRAME = 1076, CM_NEWSTATICTEXT = 1082, CM_NEWBITMAP = 1068,
+  CM_NEWEDITBOX = 1073, CM_NEWCOMBOBOX = 1071, CM_NEWLISTBOX = 1079, CM_NEWCHECKBOX = 1070,
+  CM_NEWBUTTON = 1069, CM_NEWSMARTBUTTON = 1072, CM_NEWTABLE = 1083, CM_NEWLINKEDFILE = 1078,
+  CM_NEWSIGNATURE = 1080,
+};
+// Page commands.
+enum : uint {
+  CM_SELECTPAGE = 49, CM_ADDPAGE = 1004, CM_INSERTPAGE = 1054, CM_DELETEPAGE = 1035,
+  CM_CLEARPAGE = 1021, CM_MOVEPAGEUP = 1022, CM_MOVEPAGEDOWN = 1023,
+};
+
+}  // namespace
+
+const TResponseTableEntry VFormWindow::DesignerCommands_[] = {
+  // ---- Tools ----
+  EV_COMMAND(CM_BASICMOUSE, CmBasicMouse),
+  EV_COMMAND(CM_SELECTIONBOX, CmSelectionBox),
+  EV_COMMAND(CM_NEWLINE, CmNewLine),
+  EV_COMMAND(CM_NEWHLINE, CmNewHLine),
+  EV_COMMAND(CM_NEWVLINE, CmNewVLine),
+  EV_COMMAND(CM_NEWFRAME, CmNewFrame),
+  EV_COMMAND(CM_NEWSTATICTEXT, CmNewStaticText),
+  EV_COMMAND(CM_NEWBITMAP, CmNewBitmap),
+  EV_COMMAND(CM_NEWEDITBOX, CmNewEditBox),
+  EV_COMMAND(CM_NEWCOMBOBOX, CmNewComboBox),
+  EV_COMMAND(CM_NEWLISTBOX, CmNewListBox),
+  EV_COMMAND(CM_NEWCHECKBOX, CmNewCheckBox),
+  EV_COMMAND(CM_NEWBUTTON, CmNewButton),
+  EV_COMMAND(CM_NEWSMARTBUTTON, CmNewSmartButton),
+  EV_COMMAND(CM_NEWTABLE, CmNewTable),
+  EV_COMMAND(CM_NEWLINKEDFILE, CmNewLinkedFile),
+  EV_COMMAND(CM_NEWSIGNATURE, CmNewSignature),
+  // ---- Pages ----
+  EV_COMMAND(CM_SELECTPAGE, CmSelectPage),
+  EV_COMMAND(CM_ADDPAGE, CmAddPage),
+  EV_COMMAND(CM_INSERTPAGE, CmInsertPage),
+  EV_COMMAND(CM_DELETEPAGE, CmDeletePage),
+  EV_COMMAND(CM_CLEARPAGE, CmClearPage),
+  EV_COMMAND(CM_MOVEPAGEUP, CmMovePageUp),
+  EV_COMMAND(CM_MOVEPAGEDOWN, CmMovePageDown),
+END_RESPONSE_TABLE;
