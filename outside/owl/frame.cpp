@@ -36,6 +36,11 @@ TFrameWindow::~TFrameWindow() {
   delete MenuDescr;
 }
 
+void TFrameWindow::RemoveChild(TWindow* child) {
+  if (child && child == ClientWnd) ClientWnd = nullptr;
+  TWindow::RemoveChild(child);
+}
+
 TWindow* TFrameWindow::SetClientWindow(TWindow* clientWnd) {
   TWindow* old = ClientWnd;
   ClientWnd = clientWnd;

@@ -29,6 +29,8 @@ class OWL_API TFrameWindow : virtual public TWindow {
   void EvCommandEnable(TCommandEnabler& enabler) override;
   bool PreProcessMsg(MSG& msg) override;
   bool IdleAction(long idleCount) override;
+  // A client that leaves is forgotten.
+  void RemoveChild(TWindow* child) override;
 
  protected:
   TFrameWindow();

@@ -274,7 +274,8 @@ class OWL_API TWindow : public TEventHandler {
   virtual bool PerformCreate(int menuOrId);
 
   void AddChild(TWindow* child);
-  void RemoveChild(TWindow* child);
+  // A child leaves, deleted or given another parent.
+  virtual void RemoveChild(TWindow* child);
   // Binds the object to a window made elsewhere (a dialog item, a dialog), subclassing
   // it so its messages come here.
   void AttachHandle(HWND handle);

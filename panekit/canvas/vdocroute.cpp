@@ -13,6 +13,7 @@
 #include "vform.h"
 #include "vformwindow.h"
 #include "vglobal.h"
+#include "vmdichild.h"
 #include "vroute.h"
 
 namespace {
@@ -156,7 +157,7 @@ void VDocView::OpenRunNextFrame(VDocInfo* doc) {
   const bool maximized = active && active->HWindow && ::IsZoomed(active->HWindow);
   auto* view = new VDocView(nullptr, doc, 1);
   view->Attr.Style |= WS_VISIBLE;
-  auto* child = new TMDIChild(*client, "", view);
+  auto* child = new VDocMDIChild(*client, view);
   if (maximized) child->Attr.Style |= WS_MAXIMIZE;
   if (!child->Create()) {
     delete child;

@@ -147,6 +147,9 @@ void VFormWindow::Construct(VBaseFormView* view, VFormInfo* form, int placement,
 }
 
 VFormWindow::~VFormWindow() {
+  const std::vector<VMacroEditor*> editors = MacroEditors;
+  MacroEditors.clear();
+  for (VMacroEditor* editor : editors) editor->CanvasGone(this);
   SmartElem = nullptr;
   KillAllChild();  // the field windows go before the form that holds their descriptions
   delete DrawTool;
@@ -419,12 +422,15 @@ void VFormWindow::PreDelete() {
 
 void VFormWindow::FinishForm() { Form->State |= kStateReleased; }
 
-void VFormWindow::StartEditMacro() {
+void VFormWindow::StartEditMacro(VMacroEditor* editor) {
+  if (editor) MacroEditors.push_back(editor);
   if (HWindow) EnableWindow(false);
   if (VGlobal* settings = GETGLOBAL()) settings->HidePropSht();
 }
 
-void VFormWindow::EndEditMacro() {
+void VFormWindow::EndEditMacro(VMacroEditor* editor) {
+  MacroEditors.erase(std::remove(MacroEditors.begin(), MacroEditors.end(), editor), MacroEditors.end());
+  if (!MacroEditors.empty()) return;
   if (HWindow) EnableWindow(true);
   if (VGlobal* settings = GETGLOBAL()) settings->RestorePropSht();
 }

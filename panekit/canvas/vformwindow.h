@@ -4,6 +4,7 @@
 // view that hosts it for its kind and behaves accordingly. It owns the field windows of
 // its page, the drawing tool and the undo snapshots, and its form only when told so.
 #include <cstdint>
+#include <vector>
 
 #include "a_pack.h"
 #include "a_vector.h"
@@ -20,7 +21,15 @@ class VEditElemInfo;
 class VESRef;
 class VTextDecoration;
 class VFormWindow;
-class VESRef;
+
+// A window that edits the canvas's scripts; the canvas tells it when it goes first.
+class PANEKIT_API VMacroEditor {
+ public:
+  virtual void CanvasGone(VFormWindow* canvas) = 0;
+
+ protected:
+  ~VMacroEditor() = default;
+};
 
 // Canvas messages of these windows.
 inline constexpr uint UWM_TAB = 0x490;
@@ -77,8 +86,10 @@ class PANEKIT_API VFormWindow : public TWindow {
   void PreSave();
   void PreDelete();
   void FinishForm();
-  void StartEditMacro();
-  void EndEditMacro();
+  // The canvas stays disabled while any editor that started is open; an editor given
+  // here hears CanvasGone when the canvas is deleted before it ends.
+  void StartEditMacro(VMacroEditor* editor = nullptr);
+  void EndEditMacro(VMacroEditor* editor = nullptr);
   int SetPropeties(TWindow*) { return 0; }
   int Action(int value, VFormWindow*) { return value; }
   int ViewKind() const;
@@ -284,6 +295,7 @@ class PANEKIT_API VFormWindow : public TWindow {
   void StopTimer();
   void TabFrom(VDocElem* source, bool backwards);
   void BringIntoSight(VDocElem* field);
+  std::vector<VMacroEditor*> MacroEditors;
   void ScrollViewByKey(uint key);
   void MoveTool(uint key, uint repeat, bool shift, bool ctrl);
   void ApplyKeyboardMove();

@@ -122,6 +122,16 @@ TEST_F(TFrameTest, MdiChildClientFillsTheChild) {
   frame.Destroy();
 }
 
+TEST_F(TFrameTest, AClientDeletedFirstIsForgotten) {
+  TFrameWindow frame(nullptr, "frame", new TWindow(nullptr, "client"));
+  ASSERT_TRUE(frame.Create());
+  delete frame.GetClientWindow();
+  EXPECT_EQ(frame.GetClientWindow(), nullptr);
+  frame.MoveWindow(10, 10, 300, 200, true);  // sizing reaches no freed client
+  frame.SetFocus();
+  frame.Destroy();
+}
+
 class TVetoChild : public TMDIChild {
  public:
   TVetoChild(TMDIClient& client, const char* title) : TMDIChild(client, title) {}

@@ -6,6 +6,7 @@
 #include "docview_fixture.h"
 #include "platform_faults.h"
 #include "vdlghistory.h"
+#include "vmdichild.h"
 
 namespace fs = std::filesystem;
 
@@ -215,6 +216,7 @@ TEST_F(RunNextTest, PassesTheDocumentToTheNextPointInANewFrame) {
     EXPECT_EQ(next->Document->GetRPCount(1), 2) << "the second point passed";
     EXPECT_TRUE(next->Document->Form->IsElemOpened("who2"));
     EXPECT_FALSE(next->Document->Form->IsElemOpened("who1"));
+    EXPECT_NE(dynamic_cast<VDocMDIChild*>(Client->GetActiveMDIChild()), nullptr) << "a frame that scrolls it";
     EXPECT_EQ(::IsZoomed(Client->GetActiveMDIChild()->HWindow) != FALSE, c.maximized);
     EXPECT_TRUE(Within(::GetFocus(), Client->GetActiveMDIChild()->HWindow));
     PumpUntil([&] { return !::IsWindow(FirstHandle); }, 500);
