@@ -60,8 +60,12 @@ void VFormWindow::EvLButtonDown(uint, TPoint& point) {
   if (SmartEditorOn()) SelectSmartEditor(point);
 }
 
-void VFormWindow::EvMouseMove(uint, TPoint&) {
+void VFormWindow::EvMouseMove(uint, TPoint& point) {
   DefaultProcessing();
+  if (ViewKind() == kViewDesigner && View) {
+    VPoint at(point.x, point.y);
+    View->DrawRulerPos(at, 0);
+  }
   VGlobal* settings = GETGLOBAL();
   if (ViewKind() != kViewDesigner && State == 2 && settings && settings->ResModule)
     SetCursor(settings->ResModule, MAKEINTRESOURCE(13));
