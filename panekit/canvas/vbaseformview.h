@@ -35,6 +35,8 @@ class PANEKIT_API VBaseFormView : public TWindow {
   virtual int GetVScrollShift();
   // The caption that names the form: the parent's, when there is a parent.
   virtual void SetFormCaption(const char* name);
+  // The canvas's cursor position for the rulers around the view; none by default.
+  virtual void DrawRulerPos(VPoint&, int) {}
 
   VPoint FormPos;        // before scrolling
   VFormWindow* Canvas;   // a child window, destroyed with the view

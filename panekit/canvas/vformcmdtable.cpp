@@ -1,5 +1,6 @@
 // The designer's command table of the canvas, answered only in the designer view (see
 // VFormWindow::Find): each block holds the commands of one concern.
+#include "vdocview.h"
 #include "vformwindow.h"
 
 namespace {
@@ -16,6 +17,9 @@ enum : uint {
 enum : uint {
   CM_SELECTPAGE = 49, CM_ADDPAGE = 1004, CM_INSERTPAGE = 1054, CM_DELETEPAGE = 1035,
   CM_CLEARPAGE = 1021, CM_MOVEPAGEUP = 1022, CM_MOVEPAGEDOWN = 1023,
+  // Dialogs and file commands
+  CM_ROUTEORDER = 1102, CM_GENROUTEPOINTS = 1049,
+  CM_FINDELEM = 1043, CM_TABORDER = 1114, CM_CHECKFORM = 1111, CM_MACROEDITOR = 1062, CM_PRINTTOFILE = CM_HINTBOX,
 };
 
 }  // namespace
@@ -47,4 +51,14 @@ const TResponseTableEntry VFormWindow::DesignerCommands_[] = {
   EV_COMMAND(CM_CLEARPAGE, CmClearPage),
   EV_COMMAND(CM_MOVEPAGEUP, CmMovePageUp),
   EV_COMMAND(CM_MOVEPAGEDOWN, CmMovePageDown),
+  // ---- Dialogs and file commands ----
+  EV_COMMAND(CM_ROUTEORDER, CmRouteOrder),
+  EV_COMMAND(CM_FIRSTROUTEORDER, CmFirstRouteOrder),
+  EV_COMMAND(CM_FULLROADMAP, CmFullRoadMap),
+  EV_COMMAND(CM_GENROUTEPOINTS, CmGenRoutePoints),
+  EV_COMMAND(CM_FINDELEM, CmFindElem),
+  EV_COMMAND(CM_TABORDER, CmTabOrder),
+  EV_COMMAND(CM_CHECKFORM, CmCheckForm),
+  EV_COMMAND(CM_MACROEDITOR, CmMacroEditor),
+  EV_COMMAND(CM_PRINTTOFILE, CmPrintToFile),
 END_RESPONSE_TABLE;

@@ -65,6 +65,11 @@ int VFormWindow::KeyProcessor(uint key, uint repeat, uint, VDocElem* source) {
     case VK_DELETE:
       if (designer && DrawTool) DelCurrentElem();
       return 0;
+    case 'Y':
+    case VK_F10:
+      if (!designer || !ctrl()) return 0;
+      CommandProcessor();
+      return 1;
     default:
       return 0;
   }

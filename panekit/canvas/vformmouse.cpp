@@ -67,6 +67,10 @@ void VFormWindow::EvLButtonDown(uint, TPoint& point) {
 void VFormWindow::EvMouseMove(uint keys, TPoint& point) {
   DefaultProcessing();
   if (ViewKind() == kViewDesigner) {
+    if (View) {
+      VPoint at(point.x, point.y);
+      View->DrawRulerPos(at, 0);
+    }
     DesignerMove(keys, point);
     return;
   }

@@ -130,6 +130,46 @@ class PANEKIT_API VFormWindow : public TWindow {
   // The window of one on-demand field; null (the object deleted) when it gets none.
   VDocElem* ActivateSmartEditor(VEditElemInfo* info);
 
+  // ---- The designer's dialogs and file commands ----
+  // Each dialog runs modally with the property sheet hidden.
+  void CmRouteOrder();
+  // The next addressee and the whole route, each in a box.
+  void CmFirstRouteOrder();
+  void CmFullRoadMap();
+  // Every route point dropped, then one per field with addressees in page order.
+  void CmGenRoutePoints();
+  void CmFindElem();
+  // The page is rebuilt after it, so that the fields follow the new order.
+  void CmTabOrder();
+  // The check report on the form; true when it was closed with OK.
+  bool CheckForm();
+  void CmCheckForm() { CheckForm(); }
+  // A modeless Basic editor on the selected field's scripts or the form's.
+  void CmMacroEditor();
+  // The current page as a monochrome picture at 300 dots per inch, opened after writing.
+  void CmPrintToFile();
+
+  // ---- The hidden command line (Ctrl+Y or Ctrl+F10 in the designer) ----
+  // Asks for a command word and runs it; status texts go to the status bar.
+  void CommandProcessor();
+  void CmMarkPU();
+  void SetBlueTextForAllEditors();
+  // The first pair of overlapping fields, in a box.
+  void FindFirstDouble();
+  // A page of a form file appended to the form.
+  void FileCopy();
+  void SetZoom(float factor);
+  void Zoom1();
+  void Zoom2();
+  void ZoomHalf();
+  void DelAllFieldsPage();
+  void AllNoFrame();
+  // Group operations on the fields wholly inside the group selection.
+  void ChFont();
+  void NeValid();
+  // A script skeleton for the group's edit fields, written to "c:\macros.txt".
+  void SuperMacroConstructor();
+
   // ---- Creating objects in the designer ----
   // Makes the object of the current tool from a rectangle of page coordinates; records an
   // undo snapshot whether or not anything was made.
@@ -374,6 +414,9 @@ class PANEKIT_API VFormWindow : public TWindow {
   bool CreateElemWindow(VDocElem* field, bool designer);
   bool MayFill(VDocElemInfo* info) const;
   void ShowUndoPosition() const;
+  // The field windows of the group selection, in page order; false, after its box, when
+  // there is no group selection.
+  bool GroupFields(std::vector<VDocElem*>& fields);
   // The field windows of the current page, which has none yet.
   void CreatePageWindows();
   void ArmTool(int code, int cursor);
@@ -412,6 +455,11 @@ class PANEKIT_API VFormWindow : public TWindow {
   // The designer's commands, searched only while the canvas is in the designer view.
   static const TResponseTableEntry DesignerCommands_[];
 };
+
+namespace pk {
+// The print-to-file picture's size for a page of w x h screen pixels, at 300 dots per inch.
+PANEKIT_API TSize PrintToFileSize(int w, int h);
+}  // namespace pk
 
 // Whether the current user may see a field: an empty visible-access list lets everybody.
 PANEKIT_API bool VMaySee(VDocElemInfo* info);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vbaseformview.h"
+#include "vformview.h"
 #include "vformwindow.h"
 #include "vglobal.h"
 
@@ -62,6 +63,12 @@ VRulersWindow::VRulersWindow(TWindow* parent, VPagedFormView* view)
   }
   ++Instances;
 }
+
+VRulersWindow::VRulersWindow(TWindow* parent, const char* path)
+    : VRulersWindow(parent, new VFormView(nullptr, path, 0)) {}
+
+VRulersWindow::VRulersWindow(TWindow* parent, VFormInfo* form)
+    : VRulersWindow(parent, new VFormView(nullptr, form, 0)) {}
 
 VRulersWindow::~VRulersWindow() { --Instances; }
 

@@ -8,6 +8,7 @@
 #include "panekit_api.h"
 #include "vgeom.h"
 
+class VFormInfo;
 class VPagedFormView;
 
 enum : int { CM_VIEWRULERS = 1122 };
@@ -20,12 +21,16 @@ class PANEKIT_API VRulersWindow : public TWindow {
 
   // Takes the view as its child; the view scrolls itself (frame scrolling 0).
   VRulersWindow(TWindow* parent, VPagedFormView* view);
+  // A designer view on the form of a ".frm" file (none: a new form), or on a given form.
+  VRulersWindow(TWindow* parent, const char* path);
+  VRulersWindow(TWindow* parent, VFormInfo* form);
   ~VRulersWindow() override;
   const char* GetClassName() override { return "VRulersWindow"; }
   void Paint(TDC& dc, bool erase, TRect& rect) override;
   void SetFocus();
 
   void DrawRulers();
+  void DrawRulers(TDC& dc);
   void DrawHorzRuler(TDC& dc);
   void DrawVertRuler(TDC& dc);
   // Removes the marks at the stored position, stores p and, unless eraseOnly, marks p: a
@@ -50,7 +55,6 @@ class PANEKIT_API VRulersWindow : public TWindow {
  private:
   static bool Shown();
   void PlaceView();
-  void DrawRulers(TDC& dc);
   // The marks of position p on the rulers named by the mask (1 horizontal, 2 vertical).
   void DrawMarks(TDC& dc, const VPoint& p, int rulers);
   // Whether the marks of CursorPos are on the rulers: after an erase none is to remove.

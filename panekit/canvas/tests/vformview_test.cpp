@@ -1,0 +1,408 @@
+// The designer view inside the rulers window of a test frame: construction on a form file
+// or a form, the frame's caption, the rulers that follow the canvas's mouse, the question
+// before closing, and storing into a test forms storage.
+#include "vformview.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DWH/a_dwh.h"
+#include "basrun.h"
+#include "designer_fixture.h"
+#include "dialog_driver.h"
+#include "dmfile.h"
+#include "owl_test_util.h"
+#include "panehandles.h"
+#include "platform_faults.h"
+#include "vdocview.h"
+#include "vrulerswin.h"
+#include "wintext.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kFormPrefix[] = "\xD4\xEE\xF0\xEC\xE0: ";                 // "Форма: "
+constexpr char kWarningCaption[] = "\xCF\xF0\xE5\xE4\xF3\xEF\xF0\xE5\xE6\xE4\xE5\xED\xE8\xE5";  // "Предупреждение"
+constexpr char kMessageCaption[] = "\xD1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5";  // "Сообщение"
+constexpr char kNameCaption[] = "\xC8\xEC\xFF \xF4\xEE\xF0\xEC\xFB";     // "Имя формы"
+
+// A box's caption is recorded, then the button is pressed.
+struct TSeen {
+  std::vector<std::string> captions;
+  TModalSteps::Step Answer(int button) {
+    return [this, button](HWND box) {
+      captions.push_back(TModalSteps::Caption(box));
+      Press(box, button);
+    };
+  }
+  TModalSteps::Step Type(const char* text) {
+    return [this, text](HWND dialog) {
+      captions.push_back(TModalSteps::Caption(dialog));
+      ::SetWindowTextW(::FindWindowExW(dialog, nullptr, L"EDIT", nullptr), win::Wide(text).c_str());
+      Press(dialog, IDOK);
+    };
+  }
+};
+
+// A frame that counts the closes it is asked for and stays open.
+class TDesignerFrame : public TFrameWindow {
+ public:
+  TDesignerFrame() : TFrameWindow(nullptr, "designer") {
+    Attr.Style = WS_POPUP | WS_VISIBLE | WS_CAPTION;
+    Attr.X = 10, Attr.Y = 10, Attr.W = 640, Attr.H = 520;
+  }
+  LRESULT WindowProc(uint msg, WPARAM w, LPARAM l) override {
+    if (msg == WM_CLOSE) {
+      ++Closes;
+      return 0;
+    }
+    return TFrameWindow::WindowProc(msg, w, l);
+  }
+  int Closes = 0;
+};
+
+class FormViewTest : public DesignerTest {
+ protected:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    Work = fs::current_path() / "formview";
+    fs::remove_all(Work);
+    fs::create_directories(Work);
+    Frame = new TDesignerFrame;
+    ASSERT_TRUE(Frame->Create());
+  }
+  void TearDown() override {
+    SETFORMSDWH(nullptr);
+    delete Frame;
+    Store.reset();
+    DesignerTest::TearDown();
+    fs::remove_all(Work);
+  }
+  // The rulers window as the frame's client, with the designer view inside it.
+  VFormView* Open(VRulersWindow* rulers) {
+    Rulers = rulers;
+    Rulers->Attr.X = 0, Rulers->Attr.Y = 0, Rulers->Attr.W = 600, Rulers->Attr.H = 460;
+    EXPECT_TRUE(Rulers->Create());
+    PumpPending();
+    return dynamic_cast<VFormView*>(Rulers->View);
+  }
+  VFormView* OpenForm(VFormInfo* form) { return Open(new VRulersWindow(Frame, form)); }
+  std::string FramePath(const char* name) const { return (Work / name).string(); }
+  static VFormInfo* Named(const char* name, int pages = 1) {
+    VFormInfo* form = Form(pages);
+    form->Name = name;
+    form->Page(0)->Elements.Add(Edit("E1", 20, 20, 80, 20));
+    return form;
+  }
+  void WriteForm(VFormInfo* form, const std::string& path) {
+    AMemPack pack;
+    form->Pack(&pack);
+    ASSERT_TRUE(dm::SaveRecordFile(path.c_str(), pack));
+  }
+  // A forms storage in the test's folder, set as the process's.
+  void MakeStore(bool withMain = true) {
+    Store = std::make_unique<ADWH>(FramePath("forms.dwh").c_str());
+    if (withMain) {
+      ASSERT_EQ(Store->Open(""), 0);
+      ASSERT_NE(Store->AddStorage("Main"), 0);
+      Store->Close();
+    }
+    SETFORMSDWH(Store.get());
+  }
+  long StoreForm(VFormInfo* form) {
+    EXPECT_EQ(Store->Open(""), 0);
+    const long id = Store->GetStorage("Main")->AddAObject(form);
+    Store->Close();
+    delete form;
+    return id;
+  }
+  struct TStored {
+    std::string name;
+    long flags;
+    int pages;
+    bool operator==(const TStored& o) const { return name == o.name && flags == o.flags && pages == o.pages; }
+  };
+  // Names, user flags and page counts of the stored forms, newest first.
+  std::vector<TStored> Stored() {
+    std::vector<TStored> out;
+    EXPECT_EQ(Store->Open(""), 0);
+    if (ADataStorage* main = Store->GetStorage("Main"))
+      for (AStorageIterator it(main); it; it.Next()) {
+        std::unique_ptr<AObject> object(main->GetAObject(it.Current()));
+        auto* form = dynamic_cast<VFormInfo*>(object.get());
+        out.push_back({form ? form->Name.Val() : "?", it.CurrentUserFlags(), form ? form->PageCount() : 0});
+      }
+    Store->Close();
+    return out;
+  }
+  void Run(const TSeen&, std::vector<TModalSteps::Step> steps, const std::function<void()>& code) {
+    WithDialogs(std::move(steps), code);
+    PumpPending();
+  }
+  void Send(VFormView* view, int id) {
+    view->SendMessage(WM_COMMAND, id, 0);
+    PumpPending();
+  }
+  // The file-save dialog answered with the path while the command runs.
+  // An existing file's overwrite question is answered Yes.
+  void SaveAs(VFormView* view, int id, const std::string& path) {
+    const bool exists = fs::exists(path);
+    std::vector<dlgtest::TStep> steps = {[&](HWND d) {
+      if (!::IsWindowVisible(d)) return false;
+      ::SetDlgItemTextW(d, 0x47C, win::Wide(path).c_str());
+      ::SetDlgItemTextW(d, 0x480, win::Wide(path).c_str());
+      ClickButton(d, IDOK);
+      return true;
+    }};
+    if (exists)
+      steps.push_back([](HWND d) {
+        HWND box = dlgtest::BoxOver(d);
+        if (!box) return false;
+        ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+        return true;
+      });
+    dlgtest::TDialogDriver driver(steps);
+    Send(view, id);
+  }
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static std::string Caption(TWindow* w) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(w->HWindow, text, 256);
+    return win::Narrow(text);
+  }
+
+  fs::path Work;
+  TDesignerFrame* Frame = nullptr;
+  VRulersWindow* Rulers = nullptr;
+  std::unique_ptr<ADWH> Store;
+};
+
+TEST_F(FormViewTest, ConstructorsTakeTheFileOrStartEmpty) {
+  const std::string good = FramePath("good.frm"), broken = FramePath("broken.frm");
+  std::unique_ptr<VFormInfo> source(Named("Anketa", 2));
+  WriteForm(source.get(), good);
+  ASSERT_TRUE(dm::WriteWholeFile(broken.c_str(), "\x4F\x46\x05", 3));
+  struct Case {
+    const char* path;
+    const char* fileName;
+    const char* formName;
+    int pages;
+    bool box;
+  } cases[] = {{good.c_str(), good.c_str(), "Anketa", 2, false},
+               {nullptr, "noname.frm", "", 1, false},
+               {broken.c_str(), broken.c_str(), "", 1, true}};
+  for (const Case& c : cases) {
+    Quiet.boxes.clear();
+    VFormView* view = Open(new VRulersWindow(Frame, c.path));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view->FileName.Val()), c.fileName);
+    EXPECT_EQ(std::string(view->Canvas->Form->Name.Val()), c.formName);
+    EXPECT_EQ(view->Canvas->Form->PageCount(), c.pages);
+    EXPECT_EQ(!Quiet.boxes.empty(), c.box) << "the data model names a file that holds no whole form";
+    EXPECT_EQ(view->ViewKind(), kViewDesigner);
+    EXPECT_EQ(view->Canvas->ViewKind(), kViewDesigner);
+    EXPECT_EQ(view->Margin, 20);
+    EXPECT_EQ(view->FrameScrolls, 0);
+    EXPECT_TRUE(view->Scroller != nullptr);
+    EXPECT_EQ(view->Canvas->OwnsForm, 1);
+    EXPECT_EQ(::GetFocus(), view->Canvas->HWindow);
+    wchar_t cls[32] = {};
+    ::GetClassNameW(view->HWindow, cls, 32);
+    EXPECT_EQ(std::wstring(cls), L"VFormView");
+    delete Rulers;
+    PumpPending();
+  }
+}
+
+TEST_F(FormViewTest, CaptionNamesTheFormOnTheFrame) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  view->SetFormCaption("Anketa");
+  EXPECT_EQ(Caption(Frame), std::string(kFormPrefix) + "Anketa");
+}
+
+// The canvas's mouse moves reach the rulers through the view; a view in a plain window
+// has no rulers to mark.
+TEST_F(FormViewTest, MouseMovesOnTheCanvasMarkTheRulers) {
+  Settings->ShowRulers = 1;
+  VFormView* view = OpenForm(Named("Anketa"));
+  for (const VPoint& p : {VPoint(30, 40), VPoint(120, 7)}) {
+    view->Canvas->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(Rulers->CursorPos.x, p.x);
+    EXPECT_EQ(Rulers->CursorPos.y, p.y);
+  }
+  auto* alone = new VFormView(Frame, Named("B"), 0);
+  ASSERT_TRUE(alone->Create());
+  alone->Canvas->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(Rulers->CursorPos.x, 120);
+  alone->SetFormCaption("B");
+  EXPECT_EQ(Caption(Frame), std::string(kFormPrefix) + "B");
+}
+
+TEST_F(FormViewTest, CloseAsksOnlyForAModifiedFormAndSavesOnYes) {
+  MakeStore();
+  VFormView* view = OpenForm(Named("Anketa"));
+  TSeen seen;
+  Run(seen, {}, [&] { EXPECT_TRUE(view->CanClose()); });
+  view->Canvas->Modified = 1;
+  Run(seen, {seen.Answer(IDNO)}, [&] { EXPECT_TRUE(view->CanClose()); });
+  EXPECT_TRUE(Stored().empty());
+  Run(seen, {seen.Answer(IDYES)}, [&] { EXPECT_TRUE(view->CanClose()); });
+  EXPECT_EQ(seen.captions, (std::vector<std::string>{kMessageCaption, kMessageCaption}));
+  EXPECT_EQ(Stored(), (std::vector<TStored>{{"Anketa", long(kGrantAll), 1}}));
+  EXPECT_EQ(view->Canvas->Modified, 0);
+}
+
+TEST_F(FormViewTest, UnnamedFormIsNamedFirstAndACancelStoresNothing) {
+  MakeStore();
+  VFormView* view = OpenForm(Form(1));
+  view->Canvas->Modified = 1;
+  TSeen seen;
+  Run(seen, {seen.Answer(IDCANCEL)}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(seen.captions, std::vector<std::string>{kNameCaption});
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(view->Canvas->Modified, 1);
+  EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+  Run(seen, {seen.Type("Anketa")}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(std::string(view->Canvas->Form->Name.Val()), "Anketa");
+  EXPECT_EQ(Caption(Frame), std::string(kFormPrefix) + "Anketa");
+  EXPECT_EQ(Stored(), (std::vector<TStored>{{"Anketa", long(kGrantAll), 1}}));
+  EXPECT_EQ(view->Canvas->Modified, 0);
+}
+
+// Two stored forms of the edited form's name: each refusal tells to rename and asks for
+// the next one; accepting replaces only that one.
+TEST_F(FormViewTest, SameNameAsksForEachStoredFormUntilOneIsReplaced) {
+  MakeStore();
+  StoreForm(Named("Anketa"));
+  StoreForm(Named("Other"));
+  StoreForm(Named("Anketa"));
+  const std::vector<TStored> before = Stored();
+  VFormView* view = OpenForm(Named("Anketa", 3));
+  view->Canvas->Modified = 1;
+  TSeen seen;
+  Run(seen, {seen.Answer(IDNO), seen.Answer(IDOK), seen.Answer(IDNO), seen.Answer(IDOK)},
+      [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(seen.captions, (std::vector<std::string>{kWarningCaption, "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5",
+                                                      kWarningCaption, "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5"}));
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(view->Canvas->Modified, 1) << "a refused overwrite keeps the form modified";
+  seen.captions.clear();
+  Run(seen, {seen.Answer(IDNO), seen.Answer(IDOK), seen.Answer(IDYES)}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(seen.captions.size(), 3u);
+  int replaced = 0, kept = 0;
+  for (const TStored& f : Stored()) {
+    if (f == TStored{"Anketa", long(kGrantAll), 3}) ++replaced;
+    if (f == TStored{"Anketa", 0, 1}) ++kept;
+  }
+  EXPECT_EQ(replaced, 1);
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(Stored().size(), 3u);
+  EXPECT_EQ(view->Canvas->Modified, 0);
+}
+
+// No storage, or a file that is no storage: the box, and the form stays modified so
+// that closing asks again.
+TEST_F(FormViewTest, AFormThatWasNotStoredStaysModified) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  view->Canvas->Modified = 1;
+  TSeen seen;
+  Run(seen, {seen.Answer(IDOK)}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(seen.captions, std::vector<std::string>{"Error"});
+  EXPECT_EQ(view->Canvas->Modified, 1);
+  ASSERT_TRUE(dm::WriteWholeFile(FramePath("forms.dwh").c_str(), "not a storage", 13));
+  Store = std::make_unique<ADWH>(FramePath("forms.dwh").c_str());
+  SETFORMSDWH(Store.get());
+  seen.captions.clear();
+  Run(seen, {seen.Answer(IDOK)}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(seen.captions, std::vector<std::string>{"\xCE\xF8\xE8\xE1\xEA\xE0"});
+  EXPECT_EQ(view->Canvas->Modified, 1);
+  seen.captions.clear();
+  Run(seen, {seen.Answer(IDNO)}, [&] { EXPECT_TRUE(view->CanClose()); });
+  EXPECT_EQ(seen.captions, std::vector<std::string>{kMessageCaption}) << "closing asks again";
+}
+
+TEST_F(FormViewTest, ExportWritesTheFormAndAFailureKeepsTheOldFile) {
+  VFormView* view = OpenForm(Named("Anketa", 2));
+  view->Canvas->Modified = 1;
+  const std::string path = FramePath("out.frm");
+  SaveAs(view, CM_SAVEFORMAS, path);
+  EXPECT_EQ(std::string(view->FileName.Val()), path);
+  EXPECT_EQ(view->Canvas->Modified, 0);
+  VFormInfo back;
+  ASSERT_TRUE(pk::ReadRecordInto(path.c_str(), back));
+  EXPECT_EQ(std::string(back.Name.Val()), "Anketa");
+  EXPECT_EQ(back.PageCount(), 2);
+  const std::string old = ReadAll(path);
+  view->Canvas->Form->Name = "Changed";
+  view->Canvas->Modified = 1;
+  TSeen seen;
+  const TModalSteps::Step name = [&](HWND d) {
+    ::SetDlgItemTextW(d, 0x47C, win::Wide(path).c_str());
+    ::SetDlgItemTextW(d, 0x480, win::Wide(path).c_str());
+    Press(d, IDOK);
+  };
+  {
+    AFaultPlatform faults;
+    faults.failReplace = 1;
+    Run(seen, {name, seen.Answer(IDYES), seen.Answer(IDOK)}, [&] { Send(view, CM_SAVEFORMAS); });
+  }
+  EXPECT_EQ(ReadAll(path), old);
+  EXPECT_EQ(view->Canvas->Modified, 1);
+  ASSERT_EQ(seen.captions.size(), 2u);
+  EXPECT_EQ(seen.captions[1], "\xCE\xF8\xE8\xE1\xEA\xE0") << "the box that names the file";
+}
+
+// The finish: the check report and the question may stop it; otherwise the form is marked
+// finished and stored, and the frame is asked to close whatever the sending did.
+TEST_F(FormViewTest, FinishChecksMarksStoresAndClosesTheFrame) {
+  MakeStore();
+  VFormView* view = OpenForm(Named("Anketa"));
+  TSeen seen;
+  Run(seen, {seen.Answer(IDCANCEL)}, [&] { Send(view, CM_FORMFINISH); });
+  Run(seen, {seen.Answer(IDOK), seen.Answer(IDCANCEL)}, [&] { Send(view, CM_FORMFINISH); });
+  EXPECT_EQ(Frame->Closes, 0);
+  EXPECT_TRUE(Stored().empty());
+  EXPECT_EQ(view->Canvas->Form->State & kStateReleased, 0);
+  Run(seen, {seen.Answer(IDOK), seen.Answer(IDOK), seen.Answer(IDCANCEL)}, [&] { Send(view, CM_FORMFINISH); });
+  EXPECT_NE(view->Canvas->Form->State & kStateReleased, 0);
+  EXPECT_EQ(Stored(), (std::vector<TStored>{{"Anketa", long(kGrantAll), 1}}));
+  EXPECT_EQ(Frame->Closes, 1);
+}
+
+TEST_F(FormViewTest, NewIdentifierEmptiesNameAndDescriptionOnOk) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  VFormInfo* form = view->Canvas->Form;
+  form->Description = "about";
+  AString before;
+  form->Id.toString(before);
+  TSeen seen;
+  Run(seen, {seen.Answer(IDCANCEL)}, [&] { Send(view, CM_NEWFORMID); });
+  EXPECT_EQ(std::string(form->Name.Val()), "Anketa");
+  Run(seen, {seen.Answer(IDOK)}, [&] { Send(view, CM_NEWFORMID); });
+  AString after;
+  form->Id.toString(after);
+  EXPECT_FALSE(after == before);
+  EXPECT_EQ(form->Name.Len(), 0u);
+  EXPECT_EQ(form->Description.Len(), 0u);
+}
+
+TEST_F(FormViewTest, HandlerListFileHoldsTheHeadNameAndDescription) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  view->Canvas->Form->Description = "about";
+  const std::string path = FramePath("list.bas");
+  SaveAs(view, CM_MACROINFILE, path);
+  EXPECT_EQ(ReadAll(path), std::string("\xD1\xEF\xE8\xF1\xEE\xEA \xEC\xE0\xEA\xF0\xEE-\xEE\xE1\xF0\xE0\xE1\xEE\xF2\xF7"
+                               "\xE8\xEA\xEE\xE2 \xF1\xEE\xE1\xFB\xF2\xE8\xE9 \xE4\xEB\xFF \xF4\xEE\xF0\xEC\xFB:"
+                               "\r\n\r\nAnketa\r\nabout\r\n"));
+  EXPECT_EQ(std::string(view->FileName.Val()), path);
+}
+
+}  // namespace
