@@ -32,6 +32,10 @@ struct CDragInfo {
   void* Target = nullptr;
 };
 
+// The drag manager's messages to the window under the cursor, each with the drag record
+// (CDragInfo) as lParam: over the window at its point, drop there, left for another window.
+enum : unsigned { KD_DragOver = 1315, KD_Drop = 1316, KD_DragCancel = 1317 };
+
 // Commands of the tree window that places take part in.
 enum : int {
   kCmNewDocument = 3202, kCmNewFolder = 3205, kCmSendDocument = 3209, kCmEmptyTrash = 3211,

@@ -66,8 +66,9 @@ void CTreeWindow::MarkFolderDocuments(int mode) {
   Refresh(0);
 }
 
-LRESULT CTreeWindow::EvDragOver(WPARAM, LPARAM point) {
-  CPlace* place = PlaceAtPoint(TPoint(short(LOWORD(point)), short(HIWORD(point))));
+LRESULT CTreeWindow::EvDragOver(WPARAM, LPARAM record) {
+  const auto* info = reinterpret_cast<const CDragInfo*>(record);
+  CPlace* place = info ? PlaceAtPoint(TPoint(info->X, info->Y)) : nullptr;
   SetCurrent(place ? place : selected);
   return LRESULT(current);
 }

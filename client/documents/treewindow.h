@@ -19,7 +19,7 @@ class CTreeWindow;
 class VDocInfo;
 
 // Messages between the explorer's panes, and the drag manager's to the tree window.
-enum : unsigned { UWM_TABOUT = 1169, KD_DragOver = 1315, KD_Drop = 1316, KD_DragCancel = 1317 };
+enum : unsigned { UWM_TABOUT = 1169 };
 
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
@@ -219,8 +219,8 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   LRESULT EvRefreshTree(WPARAM flags, LPARAM place);
   void EvKeyDown(uint key, uint repeatCount, uint flags);
   void EvDropFiles(TDropInfo drop);
-  LRESULT EvDragOver(WPARAM, LPARAM point);
-  // The record is the drag manager's CDragInfo: the drop point and the dragged place.
+  // The record of both is the drag manager's CDragInfo: the point and the dragged place.
+  LRESULT EvDragOver(WPARAM, LPARAM record);
   LRESULT EvDrop(WPARAM, LPARAM record);
   LRESULT EvDragCancel(WPARAM, LPARAM);
 

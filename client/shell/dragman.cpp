@@ -61,7 +61,7 @@ void CDragMan::Step() {
   info.Dragged = dragged;
   info.Target = window;
   if (window != target) {
-    if (target && target->HWindow) target->SendMessage(KD_DragLeave, 0, LPARAM(&info));
+    if (target && target->HWindow) target->SendMessage(KD_DragCancel, 0, LPARAM(&info));
     target = window;
     answer = nullptr;
     answerAccepts = 0;
@@ -121,7 +121,7 @@ int CDragMan::MouseMove(const TPoint& point) {
   if (byKey) return 0;
   if (target && target->HWindow && answer && answer != moved && answerAccepts) {
     info.Dragged = moved;
-    target->SendMessage(KD_DragDrop, 0, LPARAM(&info));
+    target->SendMessage(KD_Drop, 0, LPARAM(&info));
   }
   return 1;
 }

@@ -9,8 +9,6 @@
 #include "cplace.h"
 #include "owl.h"
 
-// Sent to the window under the cursor: wParam 0, lParam the drag record (CDragInfo).
-enum : UINT { KD_DragOver = 1315, KD_DragDrop = 1316, KD_DragLeave = 1317 };
 // Cursors of the icon manager: refused, a document accepted, a folder accepted.
 enum : uint16_t { kCursorNoDrop = 3460, kCursorDropDocument = 3461, kCursorDropFolder = 3462 };
 

@@ -45,8 +45,8 @@ class DropWindow : public TWindow {
 };
 DEFINE_RESPONSE_TABLE1(DropWindow, TWindow)
   EV_MESSAGE(KD_DragOver, EvOver),
-  EV_MESSAGE(KD_DragDrop, EvDrop),
-  EV_MESSAGE(KD_DragLeave, EvLeave),
+  EV_MESSAGE(KD_Drop, EvDrop),
+  EV_MESSAGE(KD_DragCancel, EvLeave),
 END_RESPONSE_TABLE;
 
 void Send(DWORD flags, POINT at = {0, 0}) {
