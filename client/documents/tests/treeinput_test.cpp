@@ -95,6 +95,23 @@ TEST_F(TreeInputTest, ADropOfMarkedPlacesAsksTheTargetAboutEach) {
   EXPECT_FALSE(doc->Flags & kPlaceInTrash);
 }
 
+TEST_F(TreeInputTest, ADragOverTakesItsPointFromTheDragRecord) {
+  Open();
+  CFolder* doc = Folder("target");
+  tree->SelectPlace(doc, 0);  // opens the path to it
+  tree->SelectPlace(Work(), 0);
+  Repaint();
+  ASSERT_GT(doc->Bottom, doc->Top) << "painted";
+  CDragInfo info;
+  info.X = int16_t(doc->Left + 1), info.Y = int16_t(doc->Top + 1);
+  EXPECT_EQ(reinterpret_cast<CPlace*>(tree->SendMessage(KD_DragOver, 0, LPARAM(&info))), doc);
+  EXPECT_EQ(tree->Current(), doc);
+  info.X = 5000, info.Y = 5000;  // no place there: the selected one becomes current
+  EXPECT_EQ(reinterpret_cast<CPlace*>(tree->SendMessage(KD_DragOver, 0, LPARAM(&info))), Work());
+  EXPECT_EQ(tree->SendMessage(KD_DragCancel, 0, LPARAM(&info)), 0);
+  EXPECT_EQ(tree->Current(), Work());
+}
+
 TEST_F(TreeInputTest, F11WithoutAModuleTellsHowToNameOne) {
   Open();
   tree->SelectPlace(Work(), 0);
