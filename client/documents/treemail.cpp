@@ -60,7 +60,6 @@ void FormsBox() {
 bool CTreeWindow::MailBusy() { return mailBusy != 0; }
 
 int CTreeWindow::GetMail(int flags) {
-  FormsReceived = 0;
   if (!(flags & kMailExplicit) && !Option(&COptionsRecord::AutoGetMail)) return 0;
   if (Remote() && (flags & kMailStart)) {
     ConnectToHost(kHostByUser | kHostAsk);
@@ -71,6 +70,8 @@ int CTreeWindow::GetMail(int flags) {
     return 1;
   }
   if (mailBusy) return 0;
+  // Counted from here: a check refused while one runs leaves that one's count alone.
+  FormsReceived = 0;
   if (DocHost->Hook(kHookBeforeReceive, commandPlace ? intptr_t(commandPlace->Handle) : 0, 0)) return 0;
   mailBusy = 1;
   uint16_t result = 0;

@@ -39,6 +39,10 @@ LRESULT CALLBACK WatchSent(int code, WPARAM wParam, LPARAM lParam) {
 
 class TreeMailTest : public ExplorerTest {
  protected:
+  void SetUp() override {
+    ExplorerTest::SetUp();
+    SetClientBuild(KDBuild::Network);
+  }
   void TearDown() override {
     SetClientBuild(KDBuild::Network);
     ExplorerTest::TearDown();
@@ -68,12 +72,12 @@ class TreeMailTest : public ExplorerTest {
 TEST_F(TreeMailTest, AutoGetMailOffLeavesTimerAndStartChecksAloneButNotTheCommand) {
   Options->AutoGetMail = 0;
   OpenTree();
-  FormsReceived = 3;
   EXPECT_EQ(tree->GetMail(kMailTimer), 0);
-  EXPECT_EQ(FormsReceived, 0) << "each check starts counting forms anew";
   EXPECT_EQ(tree->GetMail(kMailStart), 0);
   EXPECT_TRUE(icons.hooks.empty());
+  FormsReceived = 3;  // left by an earlier check
   EXPECT_EQ(tree->GetMail(kMailExplicit), 0) << "no session, nothing waits";
+  EXPECT_EQ(FormsReceived, 0) << "each check counts its own forms";
   EXPECT_EQ(Hooks(), (std::vector<int32_t>{kHookBeforeReceive, kHookAfterReceive}));
   EXPECT_FALSE(CTreeWindow::MailBusy());
   EXPECT_TRUE(icons.boxes.empty());
