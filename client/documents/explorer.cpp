@@ -53,7 +53,7 @@ enum : int {
   kCmMailAttributes = 3273, kCmCommonOptions = 3279, kCmDocumentOptions = 3280,
   kCmSetPassword = 3276, kCmClearPassword = 3277, kCmDescription = 3248, kCmHand = 3249,
   kCmCopy = 3253, kCmRoute = 3254, kCmFrameBase = 3550, kCmDuplicatePage = 3319,
-  kCmDeletePage = 3320,
+  kCmDeletePage = 3320, kCmControlList = 3263,
 };
 
 TWindow* MainWindow() { return GETGLOBALMAINWINDOW(); }
@@ -105,6 +105,7 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   EV_COMMAND(kCmClearPassword, CmPassword),
   EV_COMMAND(kCmDescription, CmDescriptionMode),
   EV_COMMAND(kCmHand, CmHand),
+  EV_COMMAND(kCmControlList, CmControlList),
   KD_FRAME_COMMAND(1), KD_FRAME_COMMAND(2), KD_FRAME_COMMAND(3), KD_FRAME_COMMAND(4),
   KD_FRAME_COMMAND(5), KD_FRAME_COMMAND(6), KD_FRAME_COMMAND(7), KD_FRAME_COMMAND(8),
   KD_FRAME_COMMAND(9), KD_FRAME_COMMAND(10), KD_FRAME_COMMAND(11), KD_FRAME_COMMAND(12),
@@ -495,6 +496,10 @@ void CExplorer::CmDescriptionMode() {
 
 void CExplorer::CmHand() {
   if (pane) pane->PostMessage(UWM_HAND);
+}
+
+void CExplorer::CmControlList() {
+  if (tree && CTreeWindow::ShowControlList) CTreeWindow::ShowControlList(*tree);
 }
 
 void CExplorer::EditCommonOptions() {
