@@ -105,6 +105,7 @@ END_RESPONSE_TABLE;
 CTreeWindow::CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument)
     : TWindow(parent, ""), explorer(explorer), startDocument(startDocument) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS;
+  Attr.ExStyle |= WS_EX_ACCEPTFILES;  // files from the shell are refused with a beep
   SetBkgndColor(TColor::SysWindow);
   opened = std::make_unique<CHistoryList>(this, "HistoryOpen", kOpenedTitle);
   received = std::make_unique<CHistoryList>(this, "HistoryReceive", kReceivedTitle);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +125,22 @@ TEST_F(TreeInputTest, ADragOverTakesItsPointFromTheDragRecord) {
   EXPECT_EQ(reinterpret_cast<CPlace*>(tree->SendMessage(KD_DragOver, 0, LPARAM(&info))), Work());
   EXPECT_EQ(tree->SendMessage(KD_DragCancel, 0, LPARAM(&info)), 0);
   EXPECT_EQ(tree->Current(), Work());
+}
+
+TEST_F(TreeInputTest, FilesFromTheShellAreTakenAndReleased) {
+  Open();
+  EXPECT_TRUE(::GetWindowLongW(tree->HWindow, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  const wchar_t file[] = L"C:\\a.txt\0";
+  HGLOBAL drop = ::GlobalAlloc(GHND, sizeof(DROPFILES) + sizeof file);
+  auto* files = static_cast<DROPFILES*>(::GlobalLock(drop));
+  files->pFiles = sizeof(DROPFILES);
+  files->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), file, sizeof file);
+  ::GlobalUnlock(drop);
+  CPlace* before = tree->Current();
+  tree->SendMessage(WM_DROPFILES, WPARAM(drop), 0);
+  EXPECT_EQ(::GlobalSize(drop), 0u) << "the drop was released";
+  EXPECT_EQ(tree->Current(), before);
 }
 
 TEST_F(TreeInputTest, F11WithoutAModuleTellsHowToNameOne) {

@@ -250,3 +250,22 @@ TEST_F(TreeMenuTest, TheCommandsTheCurrentPlaceOffers) {
   for (unsigned id : {3204u, 3212u, 3213u, 3234u, 3250u, 3251u})
     EXPECT_TRUE(tree->RouteCommand(id)) << id << " is taken";
 }
+
+TEST_F(TreeMenuTest, APlaceRemovedWhileItsMenuIsOpenTakesNoCommand) {
+  Open();
+  CDocument* gone = AddFillable(Work(), "gone");
+  CDocument* kept = AddFillable(Work(), "kept");
+  tree->SelectPlace(kept, 0);
+  Repaint();
+  WatchForTheMenu([&](HWND, HMENU menu) {
+    tree->DestroyPlace(gone);  // as another explorer would
+    ClickItem(menu, kCmMark);
+  });
+  const TPoint at = ClientPointOf(gone);
+  tree->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+  PumpFor(100);
+  ASSERT_FALSE(CPlaceTree::IsPlaceAlive(gone));  // retired: kept until the tree is freed
+  EXPECT_FALSE(gone->Flags & kPlaceMarked);
+  EXPECT_EQ(PlaceTree.CountMarked(), 0);
+  EXPECT_EQ(tree->Current(), kept);
+}
