@@ -44,6 +44,7 @@ constexpr int kLineSaveNoPane = 1251, kLineSaveTable = 1257, kLineBadPane = 1443
 constexpr int kFrameUnit = 1, kBarWidth = 8, kMargin = 5 * kFrameUnit + 6, kPanelGap = 6;
 constexpr int kCut = 3;
 constexpr uint16_t kWaitCursor = 32514, kArrowCursor = 32512;  // IDC_WAIT, IDC_ARROW
+constexpr int kCmControlList = 3263;
 
 enum : int {
   kCmSave = 3203, kCmSaveAll = 3239, kCmSearch = 3218, kCmPrint = 3206, kCmPreview = 3208,
@@ -53,7 +54,7 @@ enum : int {
   kCmMailAttributes = 3273, kCmCommonOptions = 3279, kCmDocumentOptions = 3280,
   kCmSetPassword = 3276, kCmClearPassword = 3277, kCmDescription = 3248, kCmHand = 3249,
   kCmCopy = 3253, kCmRoute = 3254, kCmFrameBase = 3550, kCmDuplicatePage = 3319,
-  kCmDeletePage = 3320, kCmControlList = 3263,
+  kCmDeletePage = 3320,
 };
 
 TWindow* MainWindow() { return GETGLOBALMAINWINDOW(); }
@@ -105,13 +106,13 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   EV_COMMAND(kCmClearPassword, CmPassword),
   EV_COMMAND(kCmDescription, CmDescriptionMode),
   EV_COMMAND(kCmHand, CmHand),
-  EV_COMMAND(kCmControlList, CmControlList),
   KD_FRAME_COMMAND(1), KD_FRAME_COMMAND(2), KD_FRAME_COMMAND(3), KD_FRAME_COMMAND(4),
   KD_FRAME_COMMAND(5), KD_FRAME_COMMAND(6), KD_FRAME_COMMAND(7), KD_FRAME_COMMAND(8),
   KD_FRAME_COMMAND(9), KD_FRAME_COMMAND(10), KD_FRAME_COMMAND(11), KD_FRAME_COMMAND(12),
   KD_FRAME_COMMAND(13), KD_FRAME_COMMAND(14), KD_FRAME_COMMAND(15), KD_FRAME_COMMAND(16),
   KD_FRAME_COMMAND(17), KD_FRAME_COMMAND(18), KD_FRAME_COMMAND(19), KD_FRAME_COMMAND(20),
   KD_FRAME_COMMAND(21),
+  EV_COMMAND(kCmControlList, CmControlList),
   EV_COMMAND_ENABLE(kCmSave, CeDocumentView),
   EV_COMMAND_ENABLE(kCmPrint, CeDocumentView),
   EV_COMMAND_ENABLE(kCmPreview, CeDocumentView),
