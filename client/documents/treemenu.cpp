@@ -13,8 +13,6 @@ namespace {
 
 bool Alive(const CPlace* place) { return CPlaceTree::IsPlaceAlive(place); }
 
-enum : int { kCmMarkedPlaces = 3213 };
-
 }  // namespace
 
 void CTreeWindow::ShowPlaceMenu(CPlace* place, const TPoint* point) {

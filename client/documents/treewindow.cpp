@@ -39,8 +39,8 @@ bool DocFirst() { return Options && Options->DocFirst; }
 
 // Menu commands the tree window takes and does nothing with.
 enum : int {
-  kCmTaken3204 = 3204, kCmTaken3212 = 3212, kCmTakenMarked = 3213, kCmTaken3234 = 3234,
-  kCmTaken3250 = 3250, kCmTaken3251 = 3251,
+  kCmTaken3204 = 3204, kCmTaken3212 = 3212, kCmTaken3234 = 3234, kCmTaken3250 = 3250,
+  kCmTaken3251 = 3251,
 };
 
 }  // namespace
@@ -73,11 +73,11 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_WM_MENUSELECT,
   EV_COMMAND(kCmTaken3204, CmNothing),
   EV_COMMAND(kCmTaken3212, CmNothing),
-  EV_COMMAND(kCmTakenMarked, CmNothing),
+  EV_COMMAND(kCmMarkedPlaces, CmNothing),
   EV_COMMAND(kCmTaken3234, CmNothing),
   EV_COMMAND(kCmTaken3250, CmNothing),
   EV_COMMAND(kCmTaken3251, CmNothing),
-  EV_COMMAND_ENABLE(kCmTakenMarked, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmMarkedPlaces, CeTreeCommand),
   EV_COMMAND_ENABLE(kCmRename, CeTreeCommand),
   EV_COMMAND_ENABLE(kCmDuplicate, CeTreeCommand),
   EV_COMMAND_ENABLE(kCmNewDocument, CeTreeCommand),

@@ -174,6 +174,8 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // the command goes to this window. Nothing while a place menu is open.
   void ShowPlaceMenu(CPlace* place, const TPoint* point);
   bool MenuBusy() const { return menuBusy; }
+  // Enabled while places are marked; taken with no effect.
+  static constexpr int kCmMarkedPlaces = 3213;
   void CeTreeCommand(TCommandEnabler& enabler);
   // Commands of the menus that the tree takes and does nothing with.
   void CmNothing() {}
