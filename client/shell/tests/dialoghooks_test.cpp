@@ -148,7 +148,7 @@ TEST_F(DialogWiringTest, ThePropertiesCommandOpensTheDialogOfThePlaceAndStoresWh
   EXPECT_EQ(std::string(stored->Name.Val()), "after") << "the document's name is stored";
 }
 
-TEST_F(DialogWiringTest, TheReminderShowsTheControlListAndSelectsTheChosenDocument) {
+TEST_F(DialogWiringTest, TheControlListShowsTheDocumentsUnderControlAndSelectsTheChosenOne) {
   Options->InControlList = 1;
   Options->InControlMessage = 0;
   OpenExplorer();
@@ -160,18 +160,22 @@ TEST_F(DialogWiringTest, TheReminderShowsTheControlListAndSelectsTheChosenDocume
   place->Flags |= kPlaceUnderControl;
   AddFillable(Work(), "other");
   PlaceTree.MakeHiWay();
-  tree->SelectPlace(Work(), 0);
-  std::vector<std::string> listed;
-  player.Play({[&](HWND box) {
-    HWND list = ::GetDlgItem(box, CDialogInControl::IdList);
-    listed = ListItems(list);
-    ::SendMessageW(list, LB_SETCURSEL, 0, 0);
-    ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(CDialogInControl::IdList, LBN_SELCHANGE), LPARAM(list));
-    PressButton(box, IDOK);
-  }});
-  tree->InControlTimer();
-  EXPECT_EQ(listed, std::vector<std::string>{"due"});
-  EXPECT_EQ(tree->Selected(), place);
+  // Timer 5's reminder and the explorer's command 3263 show the same list.
+  for (const std::function<void()>& show : std::vector<std::function<void()>>{
+           [&] { tree->InControlTimer(); }, [&] { explorer->SendMessage(WM_COMMAND, 3263); }}) {
+    tree->SelectPlace(Work(), 0);
+    std::vector<std::string> listed;
+    player.Play({[&](HWND box) {
+      HWND list = ::GetDlgItem(box, CDialogInControl::IdList);
+      listed = ListItems(list);
+      ::SendMessageW(list, LB_SETCURSEL, 0, 0);
+      ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(CDialogInControl::IdList, LBN_SELCHANGE), LPARAM(list));
+      PressButton(box, IDOK);
+    }});
+    show();
+    EXPECT_EQ(listed, std::vector<std::string>{"due"});
+    EXPECT_EQ(tree->Selected(), place);
+  }
 }
 
 TEST_F(DialogWiringTest, TheSearchCommandOpensAFrameWhoseHitSelectsThePlaceInTheTree) {
