@@ -137,6 +137,7 @@ int CTreeWindow::SaveDocument(CPlace* place) {
   content->ModifyTime = ATime();
   document->ObjectId = uint32_t(
       DBMan->ReplaceObject(document->Owner->GetStorage(), long(document->ObjectId), content));
+  CheckControl(document);
   DropAutoSaveCopies(document);
   if (!loaded) explorer->ClearShownModified();
   DBMan->SortFolderDocuments(document->Owner);

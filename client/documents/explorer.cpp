@@ -48,6 +48,7 @@ constexpr int kLineSaveNoPane = 1251, kLineSaveTable = 1257, kLineBadPane = 1443
 constexpr int kFrameUnit = 1, kBarWidth = 8, kMargin = 5 * kFrameUnit + 6, kPanelGap = 6;
 constexpr int kCut = 3;
 constexpr uint16_t kWaitCursor = 32514, kArrowCursor = 32512;  // IDC_WAIT, IDC_ARROW
+constexpr int kCmControlList = 3263;
 
 enum : int {
   kCmSave = 3203, kCmSaveAll = 3239, kCmSearch = 3218, kCmPrint = 3206, kCmPreview = 3208,
@@ -117,6 +118,7 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   KD_FRAME_COMMAND(13), KD_FRAME_COMMAND(14), KD_FRAME_COMMAND(15), KD_FRAME_COMMAND(16),
   KD_FRAME_COMMAND(17), KD_FRAME_COMMAND(18), KD_FRAME_COMMAND(19), KD_FRAME_COMMAND(20),
   KD_FRAME_COMMAND(21),
+  EV_COMMAND(kCmControlList, CmControlList),
   EV_COMMAND_ENABLE(kCmSave, CeDocumentView),
   EV_COMMAND_ENABLE(kCmPrint, CeDocumentView),
   EV_COMMAND_ENABLE(kCmPreview, CeDocumentView),
@@ -512,6 +514,10 @@ void CExplorer::CmDescriptionMode() {
 
 void CExplorer::CmHand() {
   if (pane) pane->PostMessage(UWM_HAND);
+}
+
+void CExplorer::CmControlList() {
+  if (tree && CTreeWindow::ShowControlList) CTreeWindow::ShowControlList(*tree);
 }
 
 void CExplorer::EditCommonOptions() {

@@ -132,6 +132,8 @@ class CExplorer : public TWindow {
   void CmDocumentOptions() { EditDocumentOptions(); }
   void CmDescriptionMode();
   void CmHand();
+  // The documents under control, checked again, and the chosen one selected.
+  void CmControlList();
   void CmFrame(uint id);
   void CeDocumentView(TCommandEnabler& enabler);
   void CeFolderCurrent(TCommandEnabler& enabler);

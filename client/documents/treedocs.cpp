@@ -15,12 +15,11 @@
 #include "placemove.h"
 #include "placetree.h"
 #include "treewindow.h"
+#include "vdlghistory.h"
 #include "vdoc.h"
 #include "vform.h"
 #include "vformwindow.h"
 #include "vmail.h"
-
-void (*CTreeWindow::ShowHistoryChart)(CTreeWindow& tree, VDocInfo& document) = nullptr;
 
 namespace {
 
@@ -136,7 +135,7 @@ void CTreeWindow::ShowRoute() {
     DocHost->PlainBox(kRouteEmpty, kRouteEmptyCaption, 0);
     return;
   }
-  if (ShowHistoryChart) ShowHistoryChart(*this, *document);
+  VDlgHistory(this, &document->History).Execute();
 }
 
 void CTreeWindow::PlaceNewDocument(CFolder* folder, VDocInfo* document) {

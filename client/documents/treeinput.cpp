@@ -1,7 +1,8 @@
-// The tree window's input: keys, marks, the drag manager's messages and files dropped
-// from the shell.
+// The tree window's input: keys and system keys, marks, the drag manager's messages and
+// files dropped from the shell.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -131,8 +132,47 @@ void CTreeWindow::CallF11PlugIn() {
     DocHost->PlainBox(kNoF11Module, DocHost->Caption(), MB_ICONINFORMATION);
     return;
   }
-  auto* main = dynamic_cast<VMainWindow*>(GetApplication()->GetMainWindow());
+  auto* main = dynamic_cast<VMainWindow*>(MainFrame());
   if (main && PlainModuleName(name)) main->RunPlugInFile(name);
+}
+
+void CTreeWindow::MovePage(bool up) {
+  const int rows = std::max(1, GetClientRect().Height() / RowHeight());
+  for (int i = 0; i < rows; ++i) {
+    CPlace* next = up ? FindPlaceAbove(current) : FindPlaceBelow(current);
+    if (!next || next == current) break;
+    SetCurrent(next);
+  }
+}
+
+void CTreeWindow::OpenAllFolders(bool open) {
+  for (CPlace* place : PlaceTree.HiWay)
+    if (place->IsFolder() && Alive(place)) SetFolderOpen(place, open ? 1 : 0);
+  SetFolderOpen(PlaceTree.Root, 1);
+}
+
+void CTreeWindow::SwapWithNeighbour(CFolder* folder, int step) {
+  CFolder* owner = folder->Owner;
+  if (!owner) return;
+  const int at = owner->SubFolders.Find(folder);
+  const int other = at + step;
+  if (at < 0 || other < 0 || other >= owner->SubFolders.Count()) return;
+  owner->SubFolders.Swap(short(at), short(other));
+  PlaceTree.MakeHiWay();
+  Refresh(1, owner);
+}
+
+void CTreeWindow::EvSysKeyDown(uint key, uint, uint) {
+  if (current && Alive(current) && key == VK_F10 && Held(VK_SHIFT)) {
+    TPoint corner(current->Left - ScrollX(), current->Bottom - ScrollY());
+    ShowPlaceMenu(current, &corner);
+    return;
+  }
+  if (current && Alive(current) && current->IsFolder() && (key == VK_UP || key == VK_DOWN)) {
+    CmUnmarkAll();
+    SwapWithNeighbour(static_cast<CFolder*>(current), key == VK_UP ? -1 : 1);
+  }
+  DefaultProcessing();
 }
 
 void CTreeWindow::EvKeyDown(uint key, uint, uint) {
@@ -176,6 +216,11 @@ void CTreeWindow::EvKeyDown(uint key, uint, uint) {
     case VK_END:
       GoLast();
       break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      MovePage(key == VK_PRIOR);
+      ScrollToCurrent();
+      break;
     case VK_UP:
     case VK_DOWN: {
       if (shift) SetMark(current, 1);
@@ -210,6 +255,11 @@ void CTreeWindow::EvKeyDown(uint key, uint, uint) {
       CmDelete();
       ScrollToCurrent();
       break;
+    case VK_MULTIPLY:
+      OpenAllFolders(!shift);
+      ScrollToCurrent();
+      Refresh(0);
+      break;
     case VK_ADD:
     case VK_SUBTRACT:
       if (current->IsFolder()) {
@@ -221,6 +271,9 @@ void CTreeWindow::EvKeyDown(uint key, uint, uint) {
       CmRename();
       break;
     case VK_ESCAPE:
+      break;
+    case VK_F10:
+      ShowPlaceMenu(current, nullptr);
       break;
     case VK_F11:
       CallF11PlugIn();

@@ -17,6 +17,8 @@ inline constexpr char kItemDelete[] = "\xD3\xE4\xE0\xEB\xE8\xF2\xFC";
 inline constexpr char kItemMark[] = "\xCE\xF2\xEC\xE5\xF2\xE8\xF2\xFC";
 // "Разотметить"
 inline constexpr char kItemUnmark[] = "\xD0\xE0\xE7\xEE\xF2\xEC\xE5\xF2\xE8\xF2\xFC";
+// "Свойства"
+inline constexpr char kItemProperties[] = "\xD1\xE2\xEE\xE9\xF1\xF2\xE2\xE0";
 // "&Очистить папку"
 inline constexpr char kItemClearFolder[] = "&\xCE\xF7\xE8\xF1\xF2\xE8\xF2\xFC \xEF\xE0\xEF\xEA\xF3";
 // "  [%d]"

@@ -38,6 +38,12 @@ bool Alive(const CPlace* place) { return CPlaceTree::IsPlaceAlive(place); }
 bool Supervisor() { return Options && Options->SysSupervisor; }
 bool DocFirst() { return Options && Options->DocFirst; }
 
+// Menu commands the tree window takes and does nothing with.
+enum : int {
+  kCmTaken3204 = 3204, kCmTaken3212 = 3212, kCmTaken3234 = 3234, kCmTaken3250 = 3250,
+  kCmTaken3251 = 3251,
+};
+
 }  // namespace
 
 DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
@@ -56,6 +62,33 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_COMMAND(kCmNewDocument, CmNewDocument),
   EV_WM_KEYDOWN,
   EV_WM_DROPFILES,
+  EV_WM_SYSKEYDOWN,
+  EV_WM_LBUTTONDOWN,
+  EV_WM_LBUTTONUP,
+  EV_WM_LBUTTONDBLCLK,
+  EV_WM_RBUTTONDOWN,
+  EV_WM_MOUSEMOVE,
+  EV_WM_INITMENUPOPUP,
+  EV_WM_MEASUREITEM,
+  EV_WM_DRAWITEM,
+  EV_WM_MENUSELECT,
+  EV_COMMAND(kCmTaken3204, CmNothing),
+  EV_COMMAND(kCmTaken3212, CmNothing),
+  EV_COMMAND(kCmMarkedPlaces, CmNothing),
+  EV_COMMAND(kCmTaken3234, CmNothing),
+  EV_COMMAND(kCmTaken3250, CmNothing),
+  EV_COMMAND(kCmTaken3251, CmNothing),
+  EV_COMMAND_ENABLE(kCmMarkedPlaces, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmRename, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmDuplicate, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmNewDocument, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmNewFolder, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmEmptyTrash, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmDelete, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmMark, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmClearFolder, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmTaken3204, CeTreeCommand),
+  EV_COMMAND_ENABLE(kCmTaken3234, CeTreeCommand),
   EV_MESSAGE(KD_DragOver, EvDragOver),
   EV_MESSAGE(KD_Drop, EvDrop),
   EV_MESSAGE(KD_DragCancel, EvDragCancel),
@@ -76,6 +109,7 @@ END_RESPONSE_TABLE;
 CTreeWindow::CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument)
     : TWindow(parent, ""), explorer(explorer), startDocument(startDocument) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WS_CLIPSIBLINGS;
+  Attr.ExStyle |= WS_EX_ACCEPTFILES;  // files from the shell are refused with a beep
   SetBkgndColor(TColor::SysWindow);
   opened = std::make_unique<CHistoryList>(this, "HistoryOpen", kOpenedTitle);
   received = std::make_unique<CHistoryList>(this, "HistoryReceive", kReceivedTitle);
@@ -92,6 +126,10 @@ CTreeWindow::~CTreeWindow() {
   created.reset();
   if (Active == this) Active = nullptr;
   if (--liveTreeWindows == 0) PlaceTree.FreeTree();
+}
+
+TWindow* CTreeWindow::MainFrame() const {
+  return HWindow ? GetWindowPtr(::GetAncestor(HWindow, GA_ROOT)) : nullptr;
 }
 
 CPlace* CTreeWindow::FindDocumentByIdent(const AUniqueIdent& ident) {

@@ -46,6 +46,15 @@ struct TreeTimerHooks {
 };
 void SetTreeTimerHooks(const TreeTimerHooks& hooks);
 
+// The drag manager as the tree window drives it: armed on a press, fed the mouse moves
+// (0 when a key ended the drag), released on a button up. Unset, places are not dragged.
+struct TreeDragHooks {
+  void (*begin)(uint keys, const TPoint& point, CPlace* place) = nullptr;
+  void (*cancel)() = nullptr;
+  int (*mouseMove)(const TPoint& point) = nullptr;
+};
+void SetTreeDragHooks(const TreeDragHooks& hooks);
+
 class CTreeWindow : public TWindow, public CDocumentFinder {
  public:
   // Builds or loads the tree when no other tree window exists.
@@ -153,14 +162,13 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // original's); null after the box for a folder or a sent copy.
   CDocument* CreateCopy(CPlace* place);
   void CmCopy();
+  // The history dialog over the command place's story events, or the box why not.
   void ShowRoute();
   void CmPrepareReply();
   void CmNewMailMessage();
   // Printing is the explorer's: both print nothing.
   int PrintPlace(CPlace*) { return 1; }
   int PrintCurrent() { return 1; }
-  // The history dialog over the document's story events; unset, the chart shows nothing.
-  static void (*ShowHistoryChart)(CTreeWindow& tree, VDocInfo& document);
 
   // --- Documents under control
   // 1 when the document's route gives the user a deadline: marked, listed and its
@@ -183,6 +191,15 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void CmUnmarkFolder() { MarkFolderDocuments(0); }
   // The module "PlugInF11" names, when the plug-in manager lists it by that file name.
   void CallF11PlugIn();
+  // The place's menu and "Свойства" at the client point, or centred at the mouse cursor;
+  // the command goes to this window. Nothing while a place menu is open.
+  void ShowPlaceMenu(CPlace* place, const TPoint* point);
+  bool MenuBusy() const { return menuBusy; }
+  // Enabled while places are marked; taken with no effect.
+  static constexpr int kCmMarkedPlaces = 3213;
+  void CeTreeCommand(TCommandEnabler& enabler);
+  // Commands of the menus that the tree takes and does nothing with.
+  void CmNothing() {}
 
   // --- Deleting, moving and the trash
   // 1 done; 0 refused (a system place, hook 107, a box, or a move the view refused).
@@ -240,6 +257,18 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   LRESULT EvTabOut(WPARAM, LPARAM);
   LRESULT EvRefreshTree(WPARAM flags, LPARAM place);
   void EvKeyDown(uint key, uint repeatCount, uint flags);
+  void EvSysKeyDown(uint key, uint repeatCount, uint flags);
+  void EvLButtonDown(uint keys, TPoint& point);
+  void EvLButtonUp(uint keys, TPoint& point);
+  void EvLButtonDblClk(uint keys, TPoint& point);
+  void EvRButtonDown(uint keys, TPoint& point);
+  void EvMouseMove(uint keys, TPoint& point);
+  // The place menu: its items' enabling, their owner drawing by the main window, the
+  // status text of the item under the cursor and the end of the menu.
+  void EvInitMenuPopup(HMENU popup, uint index, bool sysMenu);
+  void EvMeasureItem(uint control, MEASUREITEMSTRUCT& item);
+  void EvDrawItem(uint control, DRAWITEMSTRUCT& item);
+  void EvMenuSelect(uint item, uint flags, HMENU menu);
   void EvDropFiles(TDropInfo drop);
   // The record of both is the drag manager's CDragInfo: the point and the dragged place.
   LRESULT EvDragOver(WPARAM, LPARAM record);
@@ -261,9 +290,19 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   int ScrollX() const;
   int ScrollY() const;
   void Show(CPlace* place);  // current, selected, shown and scrolled to
+  // The client's main window that this tree window lies in, or null.
+  TWindow* MainFrame() const;
   void FirstOrLast(bool last);
   void KillTimers();
   void MarkFolderDocuments(int mode);
+  // Marks the current place and every shown place from it to the target, one row at a time.
+  void MarkRowsTo(CPlace* target);
+  // One client height of rows up or down.
+  void MovePage(bool up);
+  // Every folder of the list expanded, or collapsed but the root.
+  void OpenAllFolders(bool open);
+  // The folder changes places with its neighbour above (-1) or below (1) among its owner's.
+  void SwapWithNeighbour(CFolder* folder, int step);
   // Stores a reply or mail message in the folder and selects it.
   void PlaceNewDocument(CFolder* folder, VDocInfo* document);
   // The next new folder's proposal follows the name given.

@@ -7,7 +7,9 @@
 #include "dragman.h"
 #include "explorer.h"
 #include "infodlg.h"
+#include "listdlg.h"
 #include "mainwin.h"
+#include "propdlg.h"
 #include "searchdlg.h"
 #include "treewindow.h"
 #include "viewman.h"
@@ -41,6 +43,35 @@ void MakeDragMan() {
 void DeleteDragMan() {
   delete DragMan;
   DragMan = nullptr;
+}
+
+// The tree window's drags go to the drag manager of the run, while there is one.
+void BeginDrag(uint keys, const TPoint& point, CPlace* place) {
+  if (DragMan) DragMan->BeginDrag(keys, point, place);
+}
+void CancelDrag() {
+  if (DragMan) DragMan->CancelDrag();
+}
+int DragMouseMove(const TPoint& point) { return DragMan ? DragMan->MouseMove(point) : 1; }
+
+int EditProperties(CTreeWindow& tree, CPlace* place) {
+  CTreeHost* host = tree.Explorer() ? HostOf(*tree.Explorer()) : nullptr;
+  if (place->IsFolder())
+    return CDialogFolderProp(&tree, static_cast<CFolder*>(place), host).Execute() == IDOK;
+  return CDialogDocProp(&tree, static_cast<CDocument*>(place), host).Execute() == IDOK;
+}
+
+// The check runs again, then the chosen document is selected, or the current place again.
+void ShowControlList(CTreeWindow& tree) {
+  if (!tree.Explorer()) return;
+  tree.CheckInControl(0);
+  int chosen = -1;
+  const bool ok = CDialogInControl(&tree, HostOf(*tree.Explorer()), &chosen).Execute() == IDOK;
+  const auto& list = tree.ControlList();
+  if (ok && chosen >= 0 && size_t(chosen) < list.size())
+    tree.SelectPlace(list[size_t(chosen)], 0);
+  else if (tree.Current())
+    tree.SelectPlace(tree.Current(), 0);
 }
 
 }  // namespace
@@ -80,6 +111,11 @@ void CExplorerTreeHost::RepaintTree() {
   tree->UpdateWindow();
 }
 
+const std::vector<CDocument*>& CExplorerTreeHost::InControl() {
+  static const std::vector<CDocument*> none;
+  return explorer.Tree() ? explorer.Tree()->ControlList() : none;
+}
+
 TWindow* CExplorerTreeHost::Explorer() { return &explorer; }
 
 void CExplorerTreeHost::ShowTableView() {
@@ -97,12 +133,23 @@ void CExplorerTreeHost::OpenViewDesigner() {
   if (explorer.HWindow) explorer.SendMessage(WM_COMMAND, kCmViewDesigner, 0);
 }
 
+void CExplorerTreeHost::ShowRoute() {
+  if (explorer.Tree()) explorer.Tree()->ShowRoute();
+}
+
 void InstallDialogHooks() {
   ViewManHooks hooks = GetViewManHooks();
   hooks.showDialog = &ShowDialog;
   hooks.makeDragMan = &MakeDragMan;
   hooks.deleteDragMan = &DeleteDragMan;
   SetViewManHooks(hooks);
+  TreeDragHooks drags;
+  drags.begin = &BeginDrag;
+  drags.cancel = &CancelDrag;
+  drags.mouseMove = &DragMouseMove;
+  SetTreeDragHooks(drags);
+  CTreeWindow::EditProperties = &EditProperties;
+  CTreeWindow::ShowControlList = &ShowControlList;
   CExplorer::MakeSearchDialog = [](CExplorer& explorer) -> TWindow* {
     return new VAdvancedSearch(nullptr, HostOf(explorer));
   };

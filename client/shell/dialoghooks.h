@@ -1,6 +1,7 @@
 #pragma once
 // The shell's dialogs brought to the program: the main window's information dialogs, the
-// explorer's search and option commands, and the drag manager of the view manager.
+// explorer's search and option commands, the tree window's properties and control list,
+// and the drag manager of the view manager, which the tree window drags places with.
 #include "treehost.h"
 
 class CExplorer;
@@ -18,19 +19,16 @@ class CExplorerTreeHost : public CTreeHost {
   void PaintPlace(CPlace* place) override;
   void SetTreeFont() override;
   void RepaintTree() override;
-  // Empty until the tree window keeps its documents under control.
-  const std::vector<CDocument*>& InControl() override { return inControl; }
+  const std::vector<CDocument*>& InControl() override;
   TWindow* Explorer() override;
   void ShowTableView() override;
   void CloseDocumentView() override;
   int HasTableView(CFolder* folder) override;
   void OpenViewDesigner() override;
-  // Nothing until the tree window draws route charts.
-  void ShowRoute() override {}
+  void ShowRoute() override;
 
  private:
   CExplorer& explorer;
-  std::vector<CDocument*> inControl;
 };
 
 // Sets the view manager's and the explorer's hooks for the dialogs.

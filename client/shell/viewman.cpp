@@ -224,6 +224,11 @@ void CViewMan::Startup() {
   Status("");
   AddWebPageItems();
   MakeOwnerDrawMenus(MainHandle());
+  // The bar's invisible item: its drawing measures every owner-drawn record.
+  if (HMENU bar = ::GetMenu(MainHandle())) {
+    ::AppendMenuW(bar, MF_OWNERDRAW, kMeasureAllCommand, nullptr);
+    ::DrawMenuBar(MainHandle());
+  }
   CloseSplash(MainHandle());
   if (hooks.lockMenuItem) hooks.lockMenuItem();
   OpenExplorer(nullptr);

@@ -16,6 +16,7 @@
 #include "vfields.h"
 #include "vpage.h"
 #include "vformwindow.h"
+#include "vroute.h"
 
 namespace {
 
@@ -60,6 +61,25 @@ class AutoSaveTest : public ExplorerTest {
     ::SendMessageW(field->HWindow, EM_SETSEL, 0, -1);
     Strokes(text);
     return field;
+  }
+  // A fillable document whose route gives the user two hours: it comes under control.
+  CDocument* WithDeadline(const char* name, const char* text) {
+    std::unique_ptr<VDocInfo> document(NewDocument());
+    auto* field = new VEditElemInfo(VPoint(20, 20), VPoint(260, 46));
+    field->Name = "e";
+    field->Text = text;
+    document->Form->AddElem(field);
+    document->Form->Flags |= kFormPU;
+    document->ReceiveTime.SetTime(TBorlandTime());
+    AddField(*document, "me", own);
+    AddPoint(*document, "me", true, 2, VRoutePoint::kHours);
+    CDocument* place = DBMan->CreateDocument(name, Work(), document.get());
+    PlaceTree.MakeHiWay();
+    return place;
+  }
+  std::string Shown() {
+    auto* field = dynamic_cast<VEditElem*>(explorer->DocumentPane()->Canvas->FindElem("e"));
+    return field ? win::GetText(field->HWindow) : "(no field)";
   }
   std::string Stored(CDocument* place) {
     std::unique_ptr<VDocInfo> document(DBMan->LoadDocument(place, 1));
@@ -192,4 +212,53 @@ TEST_F(AutoSaveTest, AModifiedMarkWithoutACopyStoresNothingOverIt) {
   tree->SaveDocument(open);
   EXPECT_EQ(Stored(open), "typed");
   EXPECT_EQ(PlaceTree.AutoSave->Documents.Count(), 0);
+}
+
+TEST_F(AutoSaveTest, EditsOfADuplicateAndItsOriginalLandOnEachOwnDocument) {
+  Open();
+  CDocument* original = AddFillable(Work(), "Letter", "first");
+  tree->SelectPlace(original, 0);
+  tree->SendMessage(WM_COMMAND, kCmDuplicate);
+  auto* duplicate = static_cast<CDocument*>(tree->Selected());
+  ASSERT_NE(duplicate, original);
+  ASSERT_NE(OpenAndType(duplicate, "dup"), nullptr);
+  ASSERT_NE(OpenAndType(original, "orig"), nullptr) << "leaving the duplicate autosaved it";
+  tree->SelectPlace(duplicate, 0);
+  CFolder* autosave = PlaceTree.AutoSave;
+  ASSERT_EQ(autosave->Documents.Count(), 2) << "one hidden copy each";
+  ASSERT_NE(tree->FindAutoSaveCopy(duplicate), nullptr);
+  ASSERT_NE(tree->FindAutoSaveCopy(original), tree->FindAutoSaveCopy(duplicate));
+  EXPECT_EQ(Stored(tree->FindAutoSaveCopy(duplicate)), "dup");
+  EXPECT_EQ(Stored(tree->FindAutoSaveCopy(original)), "orig");
+  EXPECT_EQ(Shown(), "dup") << "reopened from its own copy";
+  explorer->SendMessage(WM_COMMAND, 3239);
+  EXPECT_EQ(Stored(duplicate), "dup");
+  EXPECT_EQ(Stored(original), "orig");
+  EXPECT_EQ(autosave->Documents.Count(), 0);
+}
+
+TEST_F(AutoSaveTest, AControlTickLeavesUnsavedEditsUndoable) {
+  Open();
+  CDocument* place = WithDeadline("Due", "stored");
+  ASSERT_NE(OpenAndType(place, "typed"), nullptr);
+  ASSERT_FALSE(place->Flags & kPlaceUnderControl);
+  EXPECT_EQ(tree->CheckControl(place), 1);
+  EXPECT_TRUE(place->Flags & kPlaceUnderControl) << "the title record was written again";
+  EXPECT_EQ(Stored(place), "stored") << "the edits stay in the view";
+  explorer->SendMessage(WM_COMMAND, 3230);
+  PumpFor(30);
+  EXPECT_EQ(Shown(), "stored");
+  EXPECT_EQ(Stored(place), "stored");
+}
+
+TEST_F(AutoSaveTest, ASavedDocumentWithADeadlineComesUnderControl) {
+  Open();
+  CDocument* place = WithDeadline("Due", "old");
+  ASSERT_NE(OpenAndType(place, "new"), nullptr);
+  ASSERT_FALSE(place->Flags & kPlaceUnderControl);
+  explorer->SendMessage(WM_COMMAND, 3203);
+  EXPECT_EQ(Stored(place), "new");
+  EXPECT_TRUE(place->Flags & kPlaceUnderControl);
+  ASSERT_EQ(tree->ControlList().size(), 1u);
+  EXPECT_EQ(tree->ControlList()[0], place);
 }

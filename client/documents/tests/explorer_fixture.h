@@ -111,7 +111,8 @@ class ExplorerTest : public DocsTest {
   void Open(int width = 900, int height = 640) {
     viewman = new CViewMan();
     main = new VMainWindow("KD", MAKEINTRESOURCEW(kMainMenu), *viewman);
-    main->Insert(*new CStatBar(main), TDecoratedFrame::Bottom);
+    StatBar = new CStatBar(main);  // as the program sets it
+    main->Insert(*StatBar, TDecoratedFrame::Bottom);
     main->Attr.X = 0, main->Attr.Y = 0, main->Attr.W = width, main->Attr.H = height;
     ASSERT_TRUE(main->Create());
     main->Show(SW_SHOWNORMAL);

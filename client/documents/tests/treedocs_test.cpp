@@ -82,3 +82,22 @@ TEST_F(TreeDocsTest, TheRootRefusesNewDocumentsWhenLocked) {
   }
   EXPECT_TRUE(icons.chooserPaths.empty());
 }
+
+TEST_F(TreeDocsTest, TheRouteChartOpensOnADocumentWithHistoryAndTellsWhyNotOtherwise) {
+  Open();
+  std::unique_ptr<VDocInfo> moved(NewDocument());
+  moved->AddSelfToHistory();
+  CDocument* withHistory = DBMan->CreateDocument("moved", Work(), moved.get());
+  CDocument* without = AddFillable(Work(), "new");
+  tree->SelectPlace(withHistory, 0);
+  tree->SendMessage(WM_COMMAND, kCmShowRoute);
+  ASSERT_FALSE(shown.empty());
+  // "История документа", closed by the answerer with its default button.
+  EXPECT_EQ(shown.back(), "\xC8\xF1\xF2\xEE\xF0\xE8\xFF \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0");
+  tree->SelectPlace(without, 0);
+  tree->SendMessage(WM_COMMAND, kCmShowRoute);
+  EXPECT_EQ(icons.boxes.back().text, kRouteEmpty);
+  tree->SelectPlace(Work(), 0);
+  tree->SendMessage(WM_COMMAND, kCmShowRoute);
+  EXPECT_EQ(icons.boxes.back().text, kRouteOnlyDocument);
+}

@@ -3,16 +3,58 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "dialogs_fixture.h"
+#include "dragman.h"
 #include "explorer_fixture.h"
 #include "framedlg.h"
 #include "infodlg.h"
+#include "listdlg.h"
 #include "optdlg.h"
+#include "propdlg.h"
 #include "searchdlg.h"
+#include "vroute.h"
 
 namespace {
 
 enum : unsigned { kCmSearch = 3218 };
+
+void Mouse(DWORD flags, POINT at) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input.mi.dx = LONG(at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = LONG(at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+  ::SendInput(1, &input, sizeof input);
+}
+
+void PressKey(WORD key) {
+  INPUT inputs[2] = {};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Steps played by a timer, one every 60 ms, while a drag's own loop runs.
+std::vector<std::function<void()>>& Steps() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+void PlaySteps(std::vector<std::function<void()>> steps) {
+  Steps() = std::move(steps);
+  ::SetTimer(nullptr, 0, 60, [](HWND, UINT, UINT_PTR id, DWORD) {
+    if (Steps().empty()) {
+      ::KillTimer(nullptr, id);
+      return;
+    }
+    auto step = Steps().front();
+    Steps().erase(Steps().begin());
+    step();
+  });
+}
 
 class DialogWiringTest : public ExplorerTest {
  protected:
@@ -32,8 +74,109 @@ class DialogWiringTest : public ExplorerTest {
       return false;
     });
   }
+  // The tree row of the place on the screen, a little into its label.
+  POINT ScreenPointOf(CPlace* place) {
+    POINT at{place->Left + 30 - tree->Scroller->XPos * 20,
+             (place->Top + place->Bottom) / 2 - int(tree->Scroller->YPos) * CPlace::RowHeight};
+    ::ClientToScreen(tree->HWindow, &at);
+    return at;
+  }
+  // A press on the place, then a move past the threshold starts the drag, whose loop
+  // plays the steps.
+  void DragFrom(CPlace* place, std::vector<std::function<void()>> steps) {
+    DragMan = new CDragMan(nullptr);
+    DragMan->Create();
+    const POINT from = ScreenPointOf(place);
+    Mouse(0, from);
+    Mouse(MOUSEEVENTF_LEFTDOWN, from);
+    PumpFor(60);
+    PlaySteps(std::move(steps));
+    Mouse(0, {from.x + 12, from.y + 4});
+    PumpUntil([] { return Steps().empty(); }, 5000);
+    PumpFor(100);
+    delete DragMan;
+    DragMan = nullptr;
+  }
   DialogPlayer player;
 };
+
+TEST_F(DialogWiringTest, APlaceDraggedWithTheMouseOntoAFolderMovesThere) {
+  OpenExplorer();
+  auto* target = new CFolder("target", Work());
+  Work()->SubFolders.Insert(0, target);
+  CDocument* moved = AddFillable(Work(), "moved");
+  tree->SelectPlace(moved, 0);  // opens the folder
+  tree->SelectPlace(Work(), 0);
+  tree->Invalidate();
+  tree->UpdateWindow();
+  const POINT over = ScreenPointOf(target);
+  DragFrom(moved, {[&] { Mouse(0, over); }, [&] { Mouse(0, {over.x + 3, over.y}); },
+                   [&] { Mouse(MOUSEEVENTF_LEFTUP, {over.x + 3, over.y}); }});
+  EXPECT_EQ(moved->Owner, target);
+  EXPECT_EQ(tree->Current(), Work()) << "the selected place is current again";
+
+  // Escape ends a drag: nothing moves and the selected place is current again.
+  CDocument* kept = AddFillable(Work(), "kept");
+  tree->Invalidate();
+  tree->UpdateWindow();
+  DragFrom(kept, {[&] { Mouse(0, over); }, [] { PressKey(VK_ESCAPE); },
+                  [&] { Mouse(MOUSEEVENTF_LEFTUP, over); }});
+  EXPECT_EQ(kept->Owner, Work());
+  EXPECT_EQ(tree->Current(), Work());
+}
+
+TEST_F(DialogWiringTest, ThePropertiesCommandOpensTheDialogOfThePlaceAndStoresWhatItGave) {
+  OpenExplorer();
+  auto* folder = new CFolder("before", Work());
+  Work()->SubFolders.Insert(0, folder);
+  CDocument* document = AddFillable(Work(), "doc before");
+  PlaceTree.MakeHiWay();
+  struct Case {
+    CPlace* place;
+    int nameId;
+  } cases[] = {{folder, CDialogFolderProp::IdName}, {document, CDialogDocProp::IdName}};
+  for (const Case& c : cases) {
+    tree->SelectPlace(c.place, 0);
+    player.Play({[&](HWND box) {
+      win::SetText(::GetDlgItem(box, c.nameId), "after");
+      PressButton(box, IDOK);
+    }});
+    tree->SendMessage(WM_COMMAND, kCmProperties);
+    EXPECT_EQ(std::string(c.place->Name.Val()), "after");
+  }
+  std::unique_ptr<VDocInfo> stored(DBMan->LoadDocument(document, 1));
+  EXPECT_EQ(std::string(stored->Name.Val()), "after") << "the document's name is stored";
+}
+
+TEST_F(DialogWiringTest, TheControlListShowsTheDocumentsUnderControlAndSelectsTheChosenOne) {
+  Options->InControlList = 1;
+  Options->InControlMessage = 0;
+  OpenExplorer();
+  std::unique_ptr<VDocInfo> document(NewDocument());
+  document->ReceiveTime.SetTime(TBorlandTime());
+  AddField(*document, "me", own);
+  AddPoint(*document, "me", true, 2, VRoutePoint::kHours);
+  CDocument* place = DBMan->CreateDocument("due", Work(), document.get());
+  place->Flags |= kPlaceUnderControl;
+  AddFillable(Work(), "other");
+  PlaceTree.MakeHiWay();
+  // Timer 5's reminder and the explorer's command 3263 show the same list.
+  for (const std::function<void()>& show : std::vector<std::function<void()>>{
+           [&] { tree->InControlTimer(); }, [&] { explorer->SendMessage(WM_COMMAND, 3263); }}) {
+    tree->SelectPlace(Work(), 0);
+    std::vector<std::string> listed;
+    player.Play({[&](HWND box) {
+      HWND list = ::GetDlgItem(box, CDialogInControl::IdList);
+      listed = ListItems(list);
+      ::SendMessageW(list, LB_SETCURSEL, 0, 0);
+      ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(CDialogInControl::IdList, LBN_SELCHANGE), LPARAM(list));
+      PressButton(box, IDOK);
+    }});
+    show();
+    EXPECT_EQ(listed, std::vector<std::string>{"due"});
+    EXPECT_EQ(tree->Selected(), place);
+  }
+}
 
 TEST_F(DialogWiringTest, TheSearchCommandOpensAFrameWhoseHitSelectsThePlaceInTheTree) {
   OpenExplorer();
