@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cplace.h"
@@ -23,6 +24,25 @@ enum : unsigned { UWM_TABOUT = 1169 };
 
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
+
+// Messages of outside modules: the document lists.
+enum : unsigned { KD_ShowCurrentEdit = 1294, KD_ShowOpenedHistory = 1295, KD_ShowNotRead = 1296 };
+
+// Commands of the document lists and of the debugging menu.
+enum : int {
+  kCmShowCurrentEdit = 3235, kCmShowOpenedHistory = 3236, kCmShowReceivedHistory = 3237,
+  kCmShowCreatedHistory = 3238, kCmShowNotRead = 3275, kCmSupervisor = 3281,
+  kCmCreateDocuments = 3282, kCmTreeInfo = 3283, kCmBugsReport = 3285, kCmTemp = 3288,
+  kCmClockkit = 3289,
+};
+
+// The shell's document-list dialogs, run over the tree window; each answers as its
+// Execute (1 for "Ok"). Unset, no list is shown and the answer is 2.
+struct TreeListDialogs {
+  int (*notRead)(CTreeWindow& tree, CPlace** slot) = nullptr;
+  int (*currentEdit)(CTreeWindow& tree, CPlace** slot) = nullptr;
+  int (*history)(CTreeWindow& tree, CHistoryList& history, AUniqueIdent* slot) = nullptr;
+};
 
 // Delete flags: for good instead of into the trash.
 enum : uint16_t { kDeleteForGood = 0x1 };
@@ -189,6 +209,33 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // The document's hidden copy in the autosave folder, by link or by identifier.
   CDocument* FindAutoSaveCopy(CDocument* document) const;
 
+  // --- Histories and document lists
+  // The chosen place, or the current one when none was chosen, is selected.
+  void ShowNotRead();
+  // 0 after its box when no document has unsaved changes, else 1.
+  int ShowCurrentEdit();
+  // 0 when the chosen document no longer exists; cancelled, the place current before
+  // is selected again.
+  int ShowOpenedHistory() { return ShowHistory(*opened); }
+  int ShowReceivedHistory() { return ShowHistory(*received); }
+  int ShowCreatedHistory() { return ShowHistory(*created); }
+  static TreeListDialogs ListDialogs;
+
+  // --- Debugging commands
+  void CmSupervisor();
+  // N documents from one chosen form in the current folder.
+  void CmCreateDocuments();
+  // The place list into "treeinfo.txt" of the current directory, opened in Notepad.
+  void CmTreeInfo();
+  void CmBugsReport();
+  void CmTemp();
+  void CmClockkit();
+  // The dump's text, terminating zero not included.
+  static std::string TreeInfoText();
+  // Starts the program, shown, with the argument quoted, without a command interpreter;
+  // false when it did not start. Replaceable for tests.
+  static bool (*StartShown)(const wchar_t* program, const wchar_t* argument);
+
   CExplorer* Explorer() const { return explorer; }
   CPlace* Current() const { return current; }
   CPlace* Selected() const { return selected; }
@@ -202,6 +249,8 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CPlace* LastPainted() const { return lastPainted; }
   bool HasFocus() const { return hasFocus; }
   CHistoryList* OpenedHistory() const { return opened.get(); }
+  CHistoryList* ReceivedHistory() const { return received.get(); }
+  CHistoryList* CreatedHistory() const { return created.get(); }
 
   // The tree window made last.
   static CTreeWindow* Active;
@@ -223,6 +272,14 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   LRESULT EvDragOver(WPARAM, LPARAM record);
   LRESULT EvDrop(WPARAM, LPARAM record);
   LRESULT EvDragCancel(WPARAM, LPARAM);
+  LRESULT EvShowCurrentEdit(WPARAM, LPARAM);
+  LRESULT EvShowOpenedHistory(WPARAM, LPARAM);
+  LRESULT EvShowNotRead(WPARAM, LPARAM);
+  void CmShowNotRead() { ShowNotRead(); }
+  void CmShowCurrentEdit() { ShowCurrentEdit(); }
+  void CmShowOpenedHistory() { ShowOpenedHistory(); }
+  void CmShowReceivedHistory() { ShowReceivedHistory(); }
+  void CmShowCreatedHistory() { ShowCreatedHistory(); }
 
  private:
   int PaintSubtree(TDC& dc, CPlace* place, int x, int y, int depth);
@@ -235,6 +292,9 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   void Show(CPlace* place);  // current, selected, shown and scrolled to
   void FirstOrLast(bool last);
   void KillTimers();
+  int ShowHistory(CHistoryList& history);
+  // Selects the place when it is still in the tree.
+  void SelectIfAlive(CPlace* place);
   void MarkFolderDocuments(int mode);
   // Stores a reply or mail message in the folder and selects it.
   void PlaceNewDocument(CFolder* folder, VDocInfo* document);
