@@ -1,8 +1,9 @@
 // Two workstations end to end on one post office of the network build: A (IVANOV) and
 // B (PETROV), each the client program in a process of its own (the roadstation driver)
 // with its own working folder, mail user and document database. A's form library holds
-// a released form stored as the designer stores one; A makes a document from it, types,
-// saves and sends it on its route to B. The checks then read each station's files.
+// a released form stored as the designer stores one (with the grants of a form designed
+// there); the document goes from A to B and back. The checks read the stations' reports
+// and files, and open both databases here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,17 @@ using namespace q7test;
 
 constexpr char kForm[] = "Road";
 constexpr char kAText[] = "from A";
+// "Входящие", "Q7:Папирикс" (the root), "Ошибка макроса"
+constexpr char kIncoming[] = "\xC2\xF5\xEE\xE4\xFF\xF9\xE8\xE5";
+constexpr char kRoot[] = "Q7:\xCF\xE0\xEF\xE8\xF0\xE8\xEA\xF1";
+// "ВНИМАНИЕ !!!", the session lock's question after a session that did not end
+constexpr char kSessionCaption[] = "\xC2\xCD\xC8\xCC\xC0\xCD\xC8\xC5 !!!";
+// "Автоматическое восстановление работоспособности системы"
+constexpr char kRecoveryText[] =
+    "\xC0\xE2\xF2\xEE\xEC\xE0\xF2\xE8\xF7\xE5\xF1\xEA\xEE\xE5 \xE2\xEE\xF1\xF1\xF2\xE0\xED\xEE\xE2"
+    "\xEB\xE5\xED\xE8\xE5 \xF0\xE0\xE1\xEE\xF2\xEE\xF1\xEF\xEE\xF1\xEE\xE1\xED\xEE\xF1\xF2\xE8 "
+    "\xF1\xE8\xF1\xF2\xE5\xEC\xFB";
+constexpr char kScriptError[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xEC\xE0\xEA\xF0\xEE\xF1\xE0";
 
 struct Line {
   std::string kind, a, b;
@@ -52,6 +64,18 @@ std::vector<std::string> Steps(const std::vector<Line>& report) {
   for (const Line& line : report)
     if (line.kind == "step") steps.push_back(line.a + "=" + line.b);
   return steps;
+}
+
+// The boxes answered with that caption, or the dialogs closed with that text.
+int Boxes(const std::vector<Line>& report, const std::string& caption) {
+  int count = 0;
+  for (const Line& line : report) count += line.kind == "box" && line.a == caption;
+  return count;
+}
+int Closed(const std::vector<Line>& report, const std::string& text) {
+  int count = 0;
+  for (const Line& line : report) count += line.kind == "closed" && line.b == text;
+  return count;
 }
 
 std::string ModuleFolder() {
@@ -163,6 +187,40 @@ class RoadTest : public DocsTest {
     document->UnPack(&record);
     return document;
   }
+  // "folder/document" of every alive document, in the place list's order.
+  static std::vector<std::string> DocumentsAndFolders() {
+    std::vector<std::string> names;
+    PlaceTree.MakeHiWay();
+    for (CPlace* place : PlaceTree.HiWay)
+      if (place->IsDocument() && CPlaceTree::IsPlaceAlive(place))
+        names.push_back(std::string(place->Owner->Name.Val()) + "/" + place->Name.Val());
+    return names;
+  }
+  static std::string Actor(VDocInfo& document, int i) {
+    PKAddressInfo info;
+    document.History[short(i)].Actor.GetInfo(&info, 0);
+    return info.Address.Val();
+  }
+  // Waits until the station reported the step.
+  static bool PumpReport(const Station& station, const std::string& step) {
+    for (int i = 0; i < 600; ++i) {
+      for (const Line& line : ReadReport(station.report))
+        if (line.kind == "step" && line.a == step) return true;
+      Sleep(100);
+    }
+    return false;
+  }
+  // The envelope files still held by the post office.
+  size_t WaitingEnvelopes() const {
+    size_t count = 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(win::FileName(mail.office + "\\MAILFIL\\*.fil").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    do ++count;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return count;
+  }
   static std::string FieldText(VDocInfo& document, const char* name) {
     auto* field = dynamic_cast<VEditElemInfo*>(document.Form->FindElem(name, 0));
     return field ? field->Text.Val() : "<none>";
@@ -174,20 +232,97 @@ class RoadTest : public DocsTest {
   std::string linked, timeoutFile;
 };
 
-TEST_F(RoadTest, AMakesTheDocumentFromTheReleasedFormTypesSavesAndSendsItToB) {
+// A sends; B receives, is refused its time-out script's file, fills its field and returns
+// the document; A receives the receipts and the return. B, killed without its exit, starts
+// again; then the post office, the trouble logs and both databases are checked.
+TEST_F(RoadTest, TheDocumentGoesToBAndComesBackWithItsReceiptsAndSurvivesAKill) {
   ASSERT_EQ(a.Run({std::string("create:") + kForm, std::string("type:a_text=") + kAText, "save", "send",
-                   "exit"}),
-            1);
-  const std::vector<Line> report = ReadReport(a.report);
-  EXPECT_EQ(Steps(report), (std::vector<std::string>{std::string("create:") + kForm + "=" + kForm,
-                                                     std::string("type:a_text=") + kAText + "=typed",
-                                                     "save=saved", "send=100", "exit=closing"}));
+                   "exit"}), 1);
+  const std::vector<Line> aReport = ReadReport(a.report);
+  EXPECT_EQ(Steps(aReport), (std::vector<std::string>{std::string("create:") + kForm + "=" + kForm,
+                                                      std::string("type:a_text=") + kAText + "=typed",
+                                                      "save=saved", "send=100", "exit=closing"}));
   std::unique_ptr<VDocInfo> sent = SentRecord();
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(FieldText(*sent, "a_text"), kAText) << "typed in the view, saved and sent";
   EXPECT_EQ(FieldText(*sent, "stamp"), "stamped by A") << "the trusted before-send script ran";
-  EXPECT_EQ(sent->History.Count(), 1);
-  EXPECT_EQ(a.TroubleLog(), "");
-  for (const Line& line : report)
+  for (const Line& line : aReport)
     if (line.kind == "box") EXPECT_NE(line.a, "Error") << line.b;
+
+  ASSERT_EQ(b.Run({"mail", "list", std::string("select:") + kForm, "type:b_text=from B", "save", "return",
+                   "list", "exit"}), 1);
+  const std::vector<Line> bReport = ReadReport(b.report);
+  const std::vector<std::string> bSteps = Steps(bReport);
+  ASSERT_EQ(bSteps.size(), 8u);
+  EXPECT_EQ(bSteps[0], "mail=1");
+  EXPECT_EQ(bSteps[1], std::string("list=") + kIncoming + "/Road:20000000:1;")
+      << "in the incoming folder, under control, A's send in its history";
+  EXPECT_FALSE(Exists(timeoutFile)) << "the received time-out script may not write files";
+  EXPECT_EQ(Boxes(bReport, kScriptError), 1) << "its refusal was shown and the document stayed";
+  EXPECT_EQ(ReadAll(b.root + "\\link\\ROAD.TXT"), ReadAll(linked)) << "the linked file came along";
+  EXPECT_EQ(bSteps[5], "return=100");
+  EXPECT_EQ(bSteps[6], std::string("list=") + kIncoming + "/Road:00421900:1;") << "B keeps a sent copy";
+
+  // A: the return and B's receipt, which its sent copy's history gains.
+  ASSERT_EQ(a.Run({"mail", "list", "exit"}), 1);
+  const std::vector<std::string> aSteps = Steps(ReadReport(a.report));
+  ASSERT_EQ(aSteps.size(), 3u);
+  EXPECT_EQ(aSteps[0], "mail=1");
+  EXPECT_EQ(aSteps[1], std::string("list=") + kRoot + "/Road:00421900:2;" + kIncoming + "/Road:00000000:2;")
+      << "the sent copy's history grew by B's receipt; the return beside it";
+
+  // B reads the receipts of its return (its own and A's), then dies without its exit.
+  ASSERT_TRUE(b.Start({"mail", "list", "hang"}));
+  EXPECT_TRUE(PumpReport(b, "hang"));
+  TerminateProcess(b.process.hProcess, 9);
+  EXPECT_EQ(b.Wait(), 9);
+  const std::string bBefore = Steps(ReadReport(b.report))[1];
+  EXPECT_EQ(bBefore, std::string("list=") + kIncoming + "/Road:00421900:3;") << "both receipts applied";
+
+  // Started again: the session lock offers the test of the database, which runs.
+  ASSERT_EQ(b.Run({std::string("answer:") + kSessionCaption + "=6", "list", "exit"}), 1);
+  const std::vector<Line> again = ReadReport(b.report);
+  EXPECT_EQ(Boxes(again, kSessionCaption), 1);
+  EXPECT_EQ(Closed(again, kRecoveryText), 1) << "the test ran in the recovery window";
+  EXPECT_EQ(Steps(again), (std::vector<std::string>{bBefore, "exit=closing"})) << "everything still there";
+  EXPECT_EQ(ReadAll(b.root + "\\link\\ROAD.TXT"), ReadAll(linked));
+
+  // A's last mail check takes its own receipt of the return: nothing waits any more.
+  ASSERT_EQ(a.Run({"mail", "exit"}), 1);
+  EXPECT_EQ(WaitingEnvelopes(), 0u) << "no envelope waits in the post office";
+  for (const Station* station : {&a, &b}) EXPECT_EQ(station->TroubleLog(), "") << station->root;
+
+  // Each database opens here, and the placement check finds every document in its folder.
+  for (const Station* station : {&b, &a}) {
+    settings->StoragePath = (station->root + "\\storage\\").c_str();
+    OpenBase();
+    const std::vector<std::string> before = DocumentsAndFolders();
+    host.notClosed = 1;
+    DBMan->Restore(2);
+    host.notClosed = 0;
+    EXPECT_EQ(DocumentsAndFolders(), before) << station->root;
+    EXPECT_EQ(host.warnings, std::vector<std::string>{}) << station->root;
+    EXPECT_EQ(host.boxes.size(), 1u) << "the check was asked for and ran";
+    host.boxes.clear();
+    if (station == &b) CloseBase();
+  }
+
+  // A's returned document, read from A's own database.
+  CDocument* back = nullptr;
+  for (CPlace* place : PlaceTree.HiWay)
+    if (place->IsDocument() && !(place->Flags & kPlaceSentCopy) && place->Name == kForm)
+      back = static_cast<CDocument*>(place);
+  ASSERT_NE(back, nullptr);
+  std::unique_ptr<VDocInfo> document(DBMan->LoadDocument(back, 1));
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(FieldText(*document, "a_text"), kAText);
+  EXPECT_EQ(FieldText(*document, "b_text"), "from B");
+  EXPECT_EQ(FieldText(*document, "stamp"), "stamped by A");
+  ASSERT_EQ(document->History.Count(), 2);
+  EXPECT_EQ(Actor(*document, 0), "IVANOV.MSK");
+  EXPECT_EQ(Actor(*document, 1), "PETROV.MSK");
+  auto* link = dynamic_cast<VLinkedFileInfo*>(document->Form->FindElem("file", 0));
+  ASSERT_NE(link, nullptr);
+  EXPECT_NE(std::string(link->Path.Val()), linked) << "received into A's link folder anew";
+  EXPECT_EQ(ReadAll(link->Path.Val()), ReadAll(linked)) << "byte for byte";
 }

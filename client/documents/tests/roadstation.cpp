@@ -4,16 +4,20 @@
 // Once the first explorer's work preparation is done, the steps named on the command
 // line run one by one through the tree window's and the database's entry points. Every
 // box and dialog the program shows is answered with its default button and written to
-// the report; the form list picks the form that "create" names.
+// the report, and so is every dialog that closes; the form list picks the form that "create" names.
 //   roadstation <working folder> <WIN.INI> <report> <step>...
+// "answer:<caption>=<button id>" answers the boxes of that caption with the button instead.
 // Steps: create:<form>, type:<field>=<text>, save, send, mail, select:<document>, return,
-// restore, exit (the main window is closed as a user closes it), hang (waits to be killed).
+// list (every document with its folder, flags and history length), exit (the main window is closed as a user closes it), hang (waits to be killed).
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "vformwindow.h"
 #include "vglobal.h"
 #include "viewman.h"
+#include "vdoc.h"
 #include "wintext.h"
 
 int OwlMain(int argc, char* argv[]);
@@ -96,6 +101,7 @@ std::string reportPath;
 std::deque<std::string> steps;
 std::string formToPick;
 std::set<HWND> answered;
+std::map<std::string, int> answers;  // by caption; other boxes get their default button
 bool stepRunning = false;
 
 void Report(const std::string& kind, const std::string& a, const std::string& b = "") {
@@ -135,14 +141,26 @@ bool PickForm(VDlgDBFormList* list) {
   return true;
 }
 
+bool IsDialog(HWND w) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(w, cls, 16);
+  return std::wstring(cls) == L"#32770";
+}
+
+// Every dialog that closes, also those that show only while the program does not pump
+// (the recovery window of a database test), is reported as "closed" with its texts.
+LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
+  const HWND window = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_DESTROYWND && IsDialog(window)) Report("closed", win::GetText(window), BoxText(window));
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void AnswerDialogs() {
   for (auto it = answered.begin(); it != answered.end();)
     it = ::IsWindow(*it) ? std::next(it) : answered.erase(it);
   std::vector<HWND> found;
   ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND w, LPARAM data) -> BOOL {
-    wchar_t cls[16] = {};
-    ::GetClassNameW(w, cls, 16);
-    if (std::wstring(cls) == L"#32770" && ::IsWindowVisible(w) && ::IsWindowEnabled(w))
+    if (IsDialog(w) && ::IsWindowVisible(w) && ::IsWindowEnabled(w))
       reinterpret_cast<std::vector<HWND>*>(data)->push_back(w);
     return TRUE;
   }, reinterpret_cast<LPARAM>(&found));
@@ -153,7 +171,8 @@ void AnswerDialogs() {
     if (auto* list = dynamic_cast<VDlgDBFormList*>(TWindow::GetWindowPtr(box)))
       if (PickForm(list)) continue;
     const LRESULT def = ::SendMessageW(box, DM_GETDEFID, 0, 0);
-    const int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
+    if (answers.count(win::GetText(box))) id = answers[win::GetText(box)];
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(::GetDlgItem(box, id)));
   }
 }
@@ -180,6 +199,21 @@ std::string Type(CExplorer* explorer, const std::string& field, const std::strin
   ::SendMessageW(edit->HWindow, EM_SETSEL, WPARAM(-1), 0);
   for (wchar_t c : win::Wide(text)) ::SendMessageW(edit->HWindow, WM_CHAR, c, 1);
   return "typed";
+}
+
+// Every alive document: "folder/name:flags:history events;".
+std::string List() {
+  std::string list;
+  PlaceTree.MakeHiWay();
+  for (CPlace* place : PlaceTree.HiWay) {
+    if (!place->IsDocument() || !CPlaceTree::IsPlaceAlive(place) || !place->Owner) continue;
+    std::unique_ptr<VDocInfo> document(DBMan->LoadDocument(static_cast<CDocument*>(place), 1));
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "%08lx", (unsigned long)place->Flags);
+    list += std::string(place->Owner->Name.Val()) + "/" + place->Name.Val() + ":" + flags + ":" +
+            std::to_string(document ? document->History.Count() : -1) + ";";
+  }
+  return list;
 }
 
 std::string RunStep(const std::string& step) {
@@ -213,16 +247,13 @@ std::string RunStep(const std::string& step) {
     if (!document) return "none";
     return std::to_string(DBMan->SendDocument(document, name == "return" ? kSendReturn : 0, nullptr));
   }
-  if (name == "mail") return std::to_string(ViewMan ? ViewMan->GetMail(true) : -1);
-  if (name == "restore") {
-    DBMan->Restore(2);
-    return "restored";
-  }
+  if (name == "mail") return std::to_string(tree->GetMail(kMailExplicit));
   if (name == "exit") {
     ::PostMessageW(GETGLOBALMAINWINDOW()->HWindow, WM_CLOSE, 0, 0);
     return "closing";
   }
   if (name == "hang") return "waiting";
+  if (name == "list") return List();
   return "unknown";
 }
 
@@ -248,12 +279,22 @@ int main() {
   StationPlatform platform(args[2]);
   q7::SetPlatform(&platform);
   reportPath = args[3];
-  steps.assign(args.begin() + 4, args.end());
+  for (size_t i = 4; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.rfind("answer:", 0) == 0) {
+      const size_t equals = arg.rfind('=');
+      answers[arg.substr(7, equals - 7)] = std::atoi(arg.c_str() + equals + 1);
+    } else {
+      steps.push_back(arg);
+    }
+  }
   ::SetTimer(nullptr, 0, 100, &Tick);
+  HHOOK watch = ::SetWindowsHookExW(WH_CBT, &WatchDialogs, nullptr, ::GetCurrentThreadId());
   // The client's main function, as started from the working folder.
   std::string program = args[1] + "\\KD.EXE";
   char* argv[] = {program.data(), nullptr};
   const int result = OwlMain(1, argv);
+  ::UnhookWindowsHookEx(watch);
   Report("end", std::to_string(result));
   q7::SetPlatform(nullptr);
   return result;
