@@ -170,7 +170,9 @@ uint16_t CTreeWindow::SendOnePlace(CPlace* place, uint16_t flags) {
 }
 
 void CTreeWindow::SendCommand(uint16_t flags) {
-  SendSelection(flags);
+  // What the post office sent back meanwhile is fetched at once.
+  if (SendSelection(flags) && ClientBuild() == KDBuild::Network && Option(&COptionsRecord::AutoGetMail))
+    GetMail(kMailTimer);
 }
 
 void CTreeWindow::CmSendOn() { SendCommand(DocHost->ShiftPressed() ? kSendConnect : 0); }

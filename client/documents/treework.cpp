@@ -162,7 +162,10 @@ int CTreeWindow::CheckRestore() {
 }
 
 void CTreeWindow::CheckUnsentDocuments() {
-  if (Option(&COptionsRecord::ReceiveOnStart)) return;
+  if (Option(&COptionsRecord::ReceiveOnStart)) {
+    GetMail(kMailExplicit | kMailStart);
+    return;
+  }
   if (!Remote() || !Option(&COptionsRecord::TotalSendingCount)) return;
   DocHost->CloseSplash();
   if (DocHost->MarkupBox(kUnsentAtStart, kAttentionCaption, kYesNoExclamation) == IDYES)

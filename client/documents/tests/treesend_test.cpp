@@ -239,3 +239,30 @@ TEST_F(TreeSendTest, TheExplorersReturnCommandSendsBackAndSendAsMailDoesNothing)
             hosts.waits.end());
   EXPECT_TRUE(post.log.empty()) << "a document without history has no point to go back to";
 }
+
+TEST_F(TreeSendTest, TheNetworkBuildChecksItsMailAfterASendWhenAutoGetMailIsOn) {
+  struct Case {
+    KDBuild build;
+    int16_t autoGetMail;
+    bool checked;
+  } const cases[] = {
+      {KDBuild::Network, 1, true},
+      {KDBuild::Network, 0, false},
+      {KDBuild::Remote, 1, false},
+  };
+  OpenOnWork();
+  int n = 0;
+  for (const Case& c : cases) {
+    SetClientBuild(c.build);
+    Options->AutoGetMail = c.autoGetMail;
+    CDocument* place = AddFillable(Work(), ("M" + std::to_string(n++)).c_str());
+    tree->SetCurrent(place);
+    Made();
+    tree->SendMessage(WM_COMMAND, kCmSendTo);
+    ASSERT_TRUE(place->Flags & kPlaceSentCopy) << n;
+    const std::vector<int32_t> hooks = Hooks();
+    const auto sent = std::find(hooks.begin(), hooks.end(), kHookAfterSend);
+    ASSERT_NE(sent, hooks.end()) << n;
+    EXPECT_EQ(std::find(sent, hooks.end(), kHookBeforeReceive) != hooks.end(), c.checked) << n;
+  }
+}

@@ -12,6 +12,7 @@
 
 #include "clockkit.h"
 #include "explorer_fixture.h"
+#include "hookman.h"
 #include "hostlink.h"
 #include "kdbuild.h"
 #include "movetexts.h"
@@ -184,15 +185,19 @@ TEST_F(TreeWorkTest, UnsentDocumentsAtTheStartAreOfferedOnlyByTheRemoteBuild) {
       {KDBuild::Remote, 0, IDNO, 1, {}},
       {KDBuild::Remote, 1, IDYES, 0, {}},
       {KDBuild::Network, 0, IDYES, 0, {}},
+      {KDBuild::Network, 1, IDYES, 0, {}},
   };
   for (const Case& c : cases) {
     SetClientBuild(c.build);
     Options->ReceiveOnStart = c.receiveOnStart;
     icons.boxes.clear();
+    icons.hooks.clear();
     icons.markupAnswers = {c.answer};
     connects.clear();
     tree->CheckUnsentDocuments();
     EXPECT_EQ(icons.boxes.size(), size_t(c.boxes)) << c.receiveOnStart;
+    const bool checked = !icons.hooks.empty() && icons.hooks[0].first == kHookBeforeReceive;
+    EXPECT_EQ(checked, c.build == KDBuild::Network && c.receiveOnStart) << "the post office is read";
     if (c.boxes) {
       EXPECT_EQ(icons.boxes[0].text, kUnsentAtStart);
       EXPECT_EQ(icons.boxes[0].style, unsigned(MB_YESNO | MB_ICONEXCLAMATION));
