@@ -96,7 +96,7 @@ struct Station {
     BuildDirectoryTable((root + "\\").c_str());
     // Options that keep a start from being a first run and the timers quiet.
     WriteAll(root + "\\KD.INI", "[OptionsNet]\r\nConfirmExit=0\r\nCheckMailTimeOut=0\r\n"
-                                "AutoSaveTimeOut=0\r\nInControlTimeOut=0\r\nCheckMailOnStartup=0\r\n");
+                                "AutoSaveTimeOut=0\r\nInControlTimeOut=0\r\nReceiveOnStart=0\r\n");
     winIni = root + "\\win.ini";
     WriteAll(winIni, "[Q7WMail]\r\nMailINI=" + mailIniFolder + "\r\n");
     report = root + "\\report.txt";
@@ -241,7 +241,7 @@ TEST_F(RoadTest, TheDocumentGoesToBAndComesBackWithItsReceiptsAndSurvivesAKill) 
   const std::vector<Line> aReport = ReadReport(a.report);
   EXPECT_EQ(Steps(aReport), (std::vector<std::string>{std::string("create:") + kForm + "=" + kForm,
                                                       std::string("type:a_text=") + kAText + "=typed",
-                                                      "save=saved", "send=100", "exit=closing"}));
+                                                      "save=saved", "send=sent", "exit=closing"}));
   std::unique_ptr<VDocInfo> sent = SentRecord();
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(FieldText(*sent, "a_text"), kAText) << "typed in the view, saved and sent";
@@ -255,20 +255,20 @@ TEST_F(RoadTest, TheDocumentGoesToBAndComesBackWithItsReceiptsAndSurvivesAKill) 
   const std::vector<std::string> bSteps = Steps(bReport);
   ASSERT_EQ(bSteps.size(), 8u);
   EXPECT_EQ(bSteps[0], "mail=1");
-  EXPECT_EQ(bSteps[1], std::string("list=") + kIncoming + "/Road:20000000:1;")
+  EXPECT_EQ(bSteps[1], std::string("list=") + kIncoming + "/Road:control:1;")
       << "in the incoming folder, under control, A's send in its history";
   EXPECT_FALSE(Exists(timeoutFile)) << "the received time-out script may not write files";
   EXPECT_EQ(Boxes(bReport, kScriptError), 1) << "its refusal was shown and the document stayed";
   EXPECT_EQ(ReadAll(b.root + "\\link\\ROAD.TXT"), ReadAll(linked)) << "the linked file came along";
-  EXPECT_EQ(bSteps[5], "return=100");
-  EXPECT_EQ(bSteps[6], std::string("list=") + kIncoming + "/Road:00421900:1;") << "B keeps a sent copy";
+  EXPECT_EQ(bSteps[5], "return=returned");
+  EXPECT_EQ(bSteps[6], std::string("list=") + kIncoming + "/Road:sent:1;") << "B keeps a sent copy";
 
   // A: the return and B's receipt, which its sent copy's history gains.
   ASSERT_EQ(a.Run({"mail", "list", "exit"}), 1);
   const std::vector<std::string> aSteps = Steps(ReadReport(a.report));
   ASSERT_EQ(aSteps.size(), 3u);
   EXPECT_EQ(aSteps[0], "mail=1");
-  EXPECT_EQ(aSteps[1], std::string("list=") + kRoot + "/Road:00421900:2;" + kIncoming + "/Road:00000000:2;")
+  EXPECT_EQ(aSteps[1], std::string("list=") + kRoot + "/Road:sent:2;" + kIncoming + "/Road::2;")
       << "the sent copy's history grew by B's receipt; the return beside it";
 
   // B reads the receipts of its return (its own and A's), then dies without its exit.
@@ -277,13 +277,13 @@ TEST_F(RoadTest, TheDocumentGoesToBAndComesBackWithItsReceiptsAndSurvivesAKill) 
   TerminateProcess(b.process.hProcess, 9);
   EXPECT_EQ(b.Wait(), 9);
   const std::string bBefore = Steps(ReadReport(b.report))[1];
-  EXPECT_EQ(bBefore, std::string("list=") + kIncoming + "/Road:00421900:3;") << "both receipts applied";
+  EXPECT_EQ(bBefore, std::string("list=") + kIncoming + "/Road:sent:3;") << "both receipts applied";
 
   // Started again: the session lock offers the test of the database, which runs.
   ASSERT_EQ(b.Run({std::string("answer:") + kSessionCaption + "=6", "list", "exit"}), 1);
   const std::vector<Line> again = ReadReport(b.report);
   EXPECT_EQ(Boxes(again, kSessionCaption), 1);
-  EXPECT_EQ(Closed(again, kRecoveryText), 1) << "the test ran in the recovery window";
+  EXPECT_EQ(Closed(again, kRecoveryText), 2) << "the re-index, then the placement check";
   EXPECT_EQ(Steps(again), (std::vector<std::string>{bBefore, "exit=closing"})) << "everything still there";
   EXPECT_EQ(ReadAll(b.root + "\\link\\ROAD.TXT"), ReadAll(linked));
 

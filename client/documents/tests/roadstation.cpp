@@ -8,7 +8,7 @@
 //   roadstation <working folder> <WIN.INI> <report> <step>...
 // "answer:<caption>=<button id>" answers the boxes of that caption with the button instead.
 // Steps: create:<form>, type:<field>=<text>, save, send, mail, select:<document>, return,
-// list (every document with its folder, flags and history length), exit (the main window is closed as a user closes it), hang (waits to be killed).
+// list (every document with its folder, marks and history length), exit (the main window is closed as a user closes it), hang (waits to be killed).
 #include <windows.h>
 
 #include <shellapi.h>
@@ -103,9 +103,10 @@ std::string formToPick;
 std::set<HWND> answered;
 std::map<std::string, int> answers;  // by caption; other boxes get their default button
 bool stepRunning = false;
+constexpr int kRestTicks = 5;
 
 void Report(const std::string& kind, const std::string& a, const std::string& b = "") {
-  std::FILE* file = std::fopen(reportPath.c_str(), "ab");
+  std::FILE* file = _wfopen(win::FileName(reportPath).c_str(), L"ab");
   if (!file) return;
   const std::string line = kind + "\t" + a + "\t" + b + "\n";
   std::fwrite(line.data(), 1, line.size(), file);
@@ -155,6 +156,14 @@ LRESULT CALLBACK WatchDialogs(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+bool HasPushButton(HWND box) {
+  for (HWND h = ::FindWindowExW(box, nullptr, L"Button", nullptr); h; h = ::FindWindowExW(box, h, L"Button", nullptr)) {
+    const LONG_PTR kind = ::GetWindowLongPtrW(h, GWL_STYLE) & BS_TYPEMASK;
+    if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) return true;
+  }
+  return false;
+}
+
 void AnswerDialogs() {
   for (auto it = answered.begin(); it != answered.end();)
     it = ::IsWindow(*it) ? std::next(it) : answered.erase(it);
@@ -173,14 +182,10 @@ void AnswerDialogs() {
     const LRESULT def = ::SendMessageW(box, DM_GETDEFID, 0, 0);
     int id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
     if (answers.count(win::GetText(box))) id = answers[win::GetText(box)];
+    // A window without buttons (please wait, recovery) is no question: it stays.
+    if (!HasPushButton(box)) continue;
     ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(::GetDlgItem(box, id)));
   }
-}
-
-CDocument* Shown(CTreeWindow* tree) {
-  if (tree->EditedPlace()) return tree->EditedPlace();
-  CPlace* current = tree->Current();
-  return current && current->IsDocument() ? static_cast<CDocument*>(current) : nullptr;
 }
 
 // Clicks the document view's field, which opens its editor, and types the text there.
@@ -201,15 +206,17 @@ std::string Type(CExplorer* explorer, const std::string& field, const std::strin
   return "typed";
 }
 
-// Every alive document: "folder/name:flags:history events;".
+// Every alive document: "folder/name:marks:history events;", the marks "sent" for a sent
+// copy and "control" for a document under control.
 std::string List() {
   std::string list;
   PlaceTree.MakeHiWay();
   for (CPlace* place : PlaceTree.HiWay) {
     if (!place->IsDocument() || !CPlaceTree::IsPlaceAlive(place) || !place->Owner) continue;
     std::unique_ptr<VDocInfo> document(DBMan->LoadDocument(static_cast<CDocument*>(place), 1));
-    char flags[16];
-    std::snprintf(flags, sizeof flags, "%08lx", (unsigned long)place->Flags);
+    std::string flags;
+    if (place->Flags & kPlaceSentCopy) flags += "sent";
+    if (place->Flags & kPlaceUnderControl) flags += "control";
     list += std::string(place->Owner->Name.Val()) + "/" + place->Name.Val() + ":" + flags + ":" +
             std::to_string(document ? document->History.Count() : -1) + ";";
   }
@@ -242,10 +249,14 @@ std::string RunStep(const std::string& step) {
     tree->SelectPlace(document, 0);
     return document->Name.Val();
   }
-  if (name == "send" || name == "return") {
-    CDocument* document = Shown(tree);
-    if (!document) return "none";
-    return std::to_string(DBMan->SendDocument(document, name == "return" ? kSendReturn : 0, nullptr));
+  // The main menu's commands: send on along the route, return to the previous point.
+  if (name == "send") {
+    tree->SendMessage(WM_COMMAND, kCmSendDocument);
+    return "sent";
+  }
+  if (name == "return") {
+    explorer->SendMessage(WM_COMMAND, kCmReturnDocument);
+    return "returned";
   }
   if (name == "mail") return std::to_string(tree->GetMail(kMailExplicit));
   if (name == "exit") {
@@ -257,9 +268,21 @@ std::string RunStep(const std::string& step) {
   return "unknown";
 }
 
+// True once the start has rested: the explorer up, the main window enabled and no dialog
+// shown for several ticks in a row, so the start's own steps (inside the view manager's
+// first paint, which pumps messages) are over.
+bool Rested() {
+  static int quiet = 0;
+  TWindow* main = GETGLOBALMAINWINDOW();
+  const bool calm = PreparationDone && CExplorer::Last && CExplorer::Last->Tree() && main &&
+                    main->HWindow && ::IsWindowEnabled(main->HWindow) && answered.empty();
+  quiet = calm ? quiet + 1 : 0;
+  return quiet >= kRestTicks;
+}
+
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
   AnswerDialogs();
-  if (stepRunning || steps.empty() || !PreparationDone || !CExplorer::Last) return;
+  if (stepRunning || steps.empty() || !Rested()) return;
   stepRunning = true;
   const std::string step = steps.front();
   steps.pop_front();
