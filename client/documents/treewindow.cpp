@@ -92,6 +92,20 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_MESSAGE(KD_DragOver, EvDragOver),
   EV_MESSAGE(KD_Drop, EvDrop),
   EV_MESSAGE(KD_DragCancel, EvDragCancel),
+  EV_MESSAGE(KD_ShowCurrentEdit, EvShowCurrentEdit),
+  EV_MESSAGE(KD_ShowOpenedHistory, EvShowOpenedHistory),
+  EV_MESSAGE(KD_ShowNotRead, EvShowNotRead),
+  EV_COMMAND(kCmShowNotRead, CmShowNotRead),
+  EV_COMMAND(kCmShowCurrentEdit, CmShowCurrentEdit),
+  EV_COMMAND(kCmShowOpenedHistory, CmShowOpenedHistory),
+  EV_COMMAND(kCmShowReceivedHistory, CmShowReceivedHistory),
+  EV_COMMAND(kCmShowCreatedHistory, CmShowCreatedHistory),
+  EV_COMMAND(kCmSupervisor, CmSupervisor),
+  EV_COMMAND(kCmCreateDocuments, CmCreateDocuments),
+  EV_COMMAND(kCmTreeInfo, CmTreeInfo),
+  EV_COMMAND(kCmBugsReport, CmBugsReport),
+  EV_COMMAND(kCmTemp, CmTemp),
+  EV_COMMAND(kCmClockkit, CmClockkit),
   EV_COMMAND(kCmMark, CmMark),
   EV_COMMAND(kCmUnmarkAll, CmUnmarkAll),
   EV_COMMAND(kCmMarkFolder, CmMarkFolder),
@@ -101,6 +115,10 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_COMMAND(kCmShowRoute, ShowRoute),
   EV_COMMAND(kCmPrepareReply, CmPrepareReply),
   EV_COMMAND(kCmNewMailMessage, CmNewMailMessage),
+  EV_COMMAND(kCmSendDocument, CmSendOn),
+  EV_COMMAND(kCmSendTo, CmSendTo),
+  EV_COMMAND(kCmSendCopies, CmSendCopies),
+  EV_COMMAND(kCmSendArchive, CmSendToArchive),
   EV_MESSAGE(KD_DocumentReceived, EvDocumentReceived),
   EV_MESSAGE(KD_ReceiptReceived, EvReceiptReceived),
   EV_MESSAGE(KD_HostTransferDone, EvHostTransferDone),
@@ -156,10 +174,7 @@ void CTreeWindow::CleanupWindow() {
   TWindow::CleanupWindow();
 }
 
-bool CTreeWindow::CanClose() {
-  KillTimers();
-  return true;
-}
+bool CTreeWindow::CanClose() { return true; }
 
 void CTreeWindow::SetTreeFont() {
   TFont* font = Options ? Options->TreeFont : nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cplace.h"
@@ -20,8 +21,6 @@ class VDocInfo;
 
 // Messages between the explorer's panes, and the drag manager's to the tree window.
 enum : unsigned { UWM_TABOUT = 1169 };
-// The list of unread documents, also asked for by outside modules.
-enum : unsigned { KD_ShowNotRead = 1296 };
 
 // Flags of GetMail: asked for (the user's command or the end of a host connection), the
 // mail timer, the start of work.
@@ -30,8 +29,34 @@ enum : int { kMailExplicit = 1, kMailTimer = 2, kMailStart = 4 };
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
 
+// Messages of outside modules: the document lists.
+enum : unsigned { KD_ShowCurrentEdit = 1294, KD_ShowOpenedHistory = 1295, KD_ShowNotRead = 1296 };
+
+// Commands of the document lists and of the debugging menu.
+enum : int {
+  kCmShowCurrentEdit = 3235, kCmShowOpenedHistory = 3236, kCmShowReceivedHistory = 3237,
+  kCmShowCreatedHistory = 3238, kCmShowNotRead = 3275, kCmSupervisor = 3281,
+  kCmCreateDocuments = 3282, kCmTreeInfo = 3283, kCmBugsReport = 3285, kCmTemp = 3288,
+  kCmClockkit = 3289,
+};
+
+// The shell's document-list dialogs, run over the tree window; each answers as its
+// Execute (1 for "Ok"). Unset, no list is shown and the answer is 2.
+struct TreeListDialogs {
+  int (*notRead)(CTreeWindow& tree, CPlace** slot) = nullptr;
+  int (*currentEdit)(CTreeWindow& tree, CPlace** slot) = nullptr;
+  int (*history)(CTreeWindow& tree, CHistoryList& history, AUniqueIdent* slot) = nullptr;
+};
+
 // Delete flags: for good instead of into the trash.
 enum : uint16_t { kDeleteForGood = 0x1 };
+
+// Send flag of the remote build: a host connection follows the sending.
+enum : uint16_t { kSendConnect = 0x20 };
+
+// Set when the program must end without questions: the start stops before its checks and
+// the end of work asks nothing.
+extern int16_t QuickExit;
 
 // The logical timers of a tree window.
 enum : unsigned {
@@ -61,7 +86,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument);
   // Stores the tree; the last tree window frees it.
   ~CTreeWindow() override;
-  // Kills the timers; yes.
+  // Yes; the timers stay until the end of work is agreed (KillTimers).
   bool CanClose() override;
   CPlace* FindDocumentByIdent(const AUniqueIdent& ident) override;
 
@@ -100,6 +125,34 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // value x unit x 1000 ms in 64 bits, clamped to the timer manager's largest interval;
   // 0 for a value of 0 or below.
   static unsigned long TimerInterval(long value, int unitCode);
+  // Stops the five timers: once the end of work is agreed, or when the window goes.
+  void KillTimers();
+
+  // --- Start and end of work
+  // The first explorer's start: marks cleared, the restore, every folder sorted, unsaved
+  // documents of a crash restored, the control check and the timers armed; 1.
+  int PrepareForOpen();
+  // Re-sorts every folder through its index, with a progress window.
+  void ReadAllFolderContents();
+  // 1, or 0 when Shift on the box kept the autosave copies for the next start.
+  int CheckRestore();
+  // The mail check of the start, or the remote build's offer to connect for unsent documents.
+  void CheckUnsentDocuments();
+  // 1 when the program may end, 0 when the closing is cancelled.
+  int PrepareForClose();
+  // The host connection of the remote build (ConnectToHost unless a test sets its own).
+  static int (*ConnectHost)(uint16_t mode);
+
+  // --- Sending
+  // Sends the marked places, or the command place; 1 when the loop ran, 0 when refused.
+  int SendSelection(uint16_t flags);
+  // The database's answer for one place, or 1 for a place that is skipped.
+  uint16_t SendOnePlace(CPlace* place, uint16_t flags);
+  // Send on (Shift: the remote build connects after), to, copies, to the archive.
+  void CmSendOn();
+  void CmSendTo();
+  void CmSendCopies();
+  void CmSendToArchive();
 
   // --- Mail
   // The mail check: the number of documents and letters received (0 to 32767); 0 when it
@@ -227,6 +280,33 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // The document's hidden copy in the autosave folder, by link or by identifier.
   CDocument* FindAutoSaveCopy(CDocument* document) const;
 
+  // --- Histories and document lists
+  // The chosen place, or the current one when none was chosen, is selected.
+  void ShowNotRead();
+  // 0 after its box when no document has unsaved changes, else 1.
+  int ShowCurrentEdit();
+  // 0 when the chosen document no longer exists; cancelled, the place current before
+  // is selected again.
+  int ShowOpenedHistory() { return ShowHistory(*opened); }
+  int ShowReceivedHistory() { return ShowHistory(*received); }
+  int ShowCreatedHistory() { return ShowHistory(*created); }
+  static TreeListDialogs ListDialogs;
+
+  // --- Debugging commands
+  void CmSupervisor();
+  // N documents from one chosen form in the current folder.
+  void CmCreateDocuments();
+  // The place list into "treeinfo.txt" of the current directory, opened in Notepad.
+  void CmTreeInfo();
+  void CmBugsReport();
+  void CmTemp();
+  void CmClockkit();
+  // The dump's text, terminating zero not included.
+  static std::string TreeInfoText();
+  // Starts the program, shown, with the argument quoted, without a command interpreter;
+  // false when it did not start. Replaceable for tests.
+  static bool (*StartShown)(const wchar_t* program, const wchar_t* argument);
+
   CExplorer* Explorer() const { return explorer; }
   CPlace* Current() const { return current; }
   CPlace* Selected() const { return selected; }
@@ -241,6 +321,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   bool HasFocus() const { return hasFocus; }
   CHistoryList* OpenedHistory() const { return opened.get(); }
   CHistoryList* ReceivedHistory() const { return received.get(); }
+  CHistoryList* CreatedHistory() const { return created.get(); }
 
   // The tree window made last.
   static CTreeWindow* Active;
@@ -274,6 +355,14 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   LRESULT EvDragOver(WPARAM, LPARAM record);
   LRESULT EvDrop(WPARAM, LPARAM record);
   LRESULT EvDragCancel(WPARAM, LPARAM);
+  LRESULT EvShowCurrentEdit(WPARAM, LPARAM);
+  LRESULT EvShowOpenedHistory(WPARAM, LPARAM);
+  LRESULT EvShowNotRead(WPARAM, LPARAM);
+  void CmShowNotRead() { ShowNotRead(); }
+  void CmShowCurrentEdit() { ShowCurrentEdit(); }
+  void CmShowOpenedHistory() { ShowOpenedHistory(); }
+  void CmShowReceivedHistory() { ShowReceivedHistory(); }
+  void CmShowCreatedHistory() { ShowCreatedHistory(); }
   // The dispatch's KD_DocumentReceived (wParam 1 a letter, lParam its KDReceivedDocument):
   // 1 placed, 0 refused; KD_ReceiptReceived takes the VDocReceipt of lParam.
   LRESULT EvDocumentReceived(WPARAM letter, LPARAM record);
@@ -293,7 +382,13 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // The client's main window that this tree window lies in, or null.
   TWindow* MainFrame() const;
   void FirstOrLast(bool last);
-  void KillTimers();
+  int ShowHistory(CHistoryList& history);
+  // Selects the place when it is still in the tree.
+  void SelectIfAlive(CPlace* place);
+  // The exit's questions for each modified document; 0 on Cancel.
+  int AskUnsavedDocuments();
+  // A send command of the main menu, then the network build's mail check.
+  void SendCommand(uint16_t flags);
   void MarkFolderDocuments(int mode);
   // Marks the current place and every shown place from it to the target, one row at a time.
   void MarkRowsTo(CPlace* target);

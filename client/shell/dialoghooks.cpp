@@ -34,6 +34,23 @@ void ShowDialog(unsigned command, TWindow* parent) {
   }
 }
 
+constexpr int kCancelled = 2;
+
+int RunNotRead(CTreeWindow& tree, CPlace** slot) {
+  if (!tree.Explorer()) return kCancelled;
+  return CDialogNotRead(&tree, HostOf(*tree.Explorer()), slot).Execute();
+}
+
+int RunCurrentEdit(CTreeWindow& tree, CPlace** slot) {
+  if (!tree.Explorer()) return kCancelled;
+  return CDialogCurrentEdit(&tree, HostOf(*tree.Explorer()), slot).Execute();
+}
+
+int RunHistory(CTreeWindow& tree, CHistoryList& history, AUniqueIdent* slot) {
+  if (!tree.Explorer()) return kCancelled;
+  return CDialogOpenedHistory(&tree, &history, HostOf(*tree.Explorer()), slot).Execute();
+}
+
 void MakeDragMan() {
   if (DragMan) return;
   DragMan = new CDragMan(nullptr);
@@ -153,6 +170,7 @@ void InstallDialogHooks() {
   CExplorer::MakeSearchDialog = [](CExplorer& explorer) -> TWindow* {
     return new VAdvancedSearch(nullptr, HostOf(explorer));
   };
+  CTreeWindow::ListDialogs = {&RunNotRead, &RunCurrentEdit, &RunHistory};
   CExplorer::EditOptions = [](CExplorer& explorer, int mode) {
     if (Options) Options->Edit(int16_t(mode), HostOf(explorer));
   };

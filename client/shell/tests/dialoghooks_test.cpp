@@ -253,4 +253,30 @@ TEST_F(DialogWiringTest, TheMainWindowsCommandsOpenTheirDialogs) {
   }
 }
 
+TEST_F(DialogWiringTest, TheDocumentListsRunTheShellsDialogsOverTheTreeWindow) {
+  OpenExplorer();
+  CDocument* listed = AddFillable(Work(), "Listed");
+  CDocument* other = AddFillable(Work(), "Other");
+  CDocument* unread = AddFillable(Work(), "Unread");
+  tree->CreatedHistory()->Add(listed->Ident);
+  std::string caption;
+  const auto takeFirst = [&](HWND box) {
+    caption = win::GetText(box);
+    PressButton(box, IDOK);
+  };
+  tree->SelectPlace(other, 0);
+  player.Play({takeFirst});
+  tree->SendMessage(WM_COMMAND, kCmShowCreatedHistory);
+  EXPECT_EQ(caption, tree->CreatedHistory()->Title());
+  EXPECT_EQ(tree->Current(), listed);
+
+  // An outside module's message: the unread list, where shown documents no longer are.
+  tree->SelectPlace(other, 0);
+  caption.clear();
+  player.Play({takeFirst});
+  tree->SendMessage(KD_ShowNotRead);
+  EXPECT_FALSE(caption.empty());
+  EXPECT_EQ(tree->Current(), unread);
+}
+
 }  // namespace
