@@ -258,7 +258,9 @@ TEST_F(RoadTest, TheDocumentGoesToBAndComesBackWithItsReceiptsAndSurvivesAKill) 
   EXPECT_EQ(bSteps[1], std::string("list=") + kIncoming + "/Road:control:1;")
       << "in the incoming folder, under control, A's send in its history";
   EXPECT_FALSE(Exists(timeoutFile)) << "the received time-out script may not write files";
-  EXPECT_EQ(Boxes(bReport, kScriptError), 1) << "its refusal was shown and the document stayed";
+  EXPECT_EQ(Boxes(bReport, kScriptError), 2)
+      << "each control check runs the time-out event, at the receipt and at the save: each refusal "
+         "was shown and the document stayed";
   EXPECT_EQ(ReadAll(b.root + "\\link\\ROAD.TXT"), ReadAll(linked)) << "the linked file came along";
   EXPECT_EQ(bSteps[5], "return=returned");
   EXPECT_EQ(bSteps[6], std::string("list=") + kIncoming + "/Road:sent:1;") << "B keeps a sent copy";

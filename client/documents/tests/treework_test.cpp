@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "movetexts.h"
 #include "placemove.h"
 #include "placetree.h"
+#include "plugman.h"
 #include "post_recorder.h"
 #include "worktexts.h"
 
@@ -336,4 +340,44 @@ TEST_F(TreeWorkTest, ACancelledExitKeepsTheTimersAndAnAgreedOneStopsThem) {
   const int agreed = mailChecks;
   PumpFor(1300);
   EXPECT_EQ(mailChecks, agreed) << "stopped once the exit was agreed";
+}
+
+TEST_F(TreeWorkTest, TheExitCallsThePlugInsThatAskedForItUnlessTheExitIsQuick) {
+  wchar_t exe[MAX_PATH] = {};
+  ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  const std::filesystem::path modules = std::filesystem::path(exe).parent_path() / L"testplugins";
+  const std::filesystem::path folder = std::filesystem::current_path() / L"exitplugins";
+  std::filesystem::create_directories(folder);
+  for (const wchar_t* name : {L"ALPHA.ZVP", L"BETA.ZVP"})
+    ASSERT_TRUE(::CopyFileW((modules / name).c_str(), (folder / name).c_str(), FALSE));
+  ::SetEnvironmentVariableA("ZVP_ALPHA_FLAGS", "2");  // the exit call
+  ::SetEnvironmentVariableA("ZVP_BETA_FLAGS", "1");   // the start call only
+  ::DeleteFileW(L"plugcalls.log");
+  PlugManager = new PlugMan((win::Narrow(folder.wstring()) + "\\").c_str(), nullptr);
+  PlugManager->SetEnabled(1);
+  Options->NotifyServerOnExit = 0;
+  Open();
+  auto calls = [] {
+    std::ifstream log("plugcalls.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    log.close();
+    ::DeleteFileW(L"plugcalls.log");
+    return text.str();
+  };
+  calls();
+
+  QuickExit = 1;
+  EXPECT_EQ(tree->PrepareForClose(), 1);
+  EXPECT_EQ(calls().find("entry 203"), std::string::npos);
+  QuickExit = 0;
+  EXPECT_EQ(tree->PrepareForClose(), 1);
+  const std::string seen = calls();
+  EXPECT_NE(seen.find("ALPHA entry 203 0 0"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("BETA entry 203"), std::string::npos) << seen;
+
+  delete PlugManager;
+  PlugManager = nullptr;
+  ::SetEnvironmentVariableA("ZVP_ALPHA_FLAGS", nullptr);
+  ::SetEnvironmentVariableA("ZVP_BETA_FLAGS", nullptr);
 }
