@@ -3,6 +3,7 @@
 // before closing, and storing into a test forms storage.
 #include "vformview.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +30,7 @@ namespace {
 constexpr char kFormPrefix[] = "\xD4\xEE\xF0\xEC\xE0: ";                 // "Форма: "
 constexpr char kWarningCaption[] = "\xCF\xF0\xE5\xE4\xF3\xEF\xF0\xE5\xE6\xE4\xE5\xED\xE8\xE5";  // "Предупреждение"
 constexpr char kMessageCaption[] = "\xD1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5";  // "Сообщение"
+constexpr char kDebuggerTitle[] = "\xCE\xF2\xEB\xE0\xE4\xF7\xE8\xEA \xF4\xEE\xF0\xEC";  // "Отладчик форм"
 constexpr char kNameCaption[] = "\xC8\xEC\xFF \xF4\xEE\xF0\xEC\xFB";     // "Имя формы"
 
 // A box's caption is recorded, then the button is pressed.
@@ -403,6 +405,67 @@ TEST_F(FormViewTest, HandlerListFileHoldsTheHeadNameAndDescription) {
                                "\xE8\xEA\xEE\xE2 \xF1\xEE\xE1\xFB\xF2\xE8\xE9 \xE4\xEB\xFF \xF4\xEE\xF0\xEC\xFB:"
                                "\r\n\r\nAnketa\r\nabout\r\n"));
   EXPECT_EQ(std::string(view->FileName.Val()), path);
+}
+
+// The debugging command writes the form beside and starts debugger.exe on it, whose frame
+// "Отладчик форм" shows the form as a document. The test run sets up no mail program, so
+// the debugger first says so in a box, which is answered. The test pumps its own messages
+// meanwhile, and ends the debugger whatever happens.
+TEST_F(FormViewTest, DebuggingStartsTheDebuggerOnTheWrittenForm) {
+  const fs::path written = fs::path(dm::TempFilePath("easy_db.frm").Val());
+  fs::remove(written);
+  VFormView* view = OpenForm(Named("Anketa"));
+  Send(view, CM_EASYDEBUG);
+  EXPECT_TRUE(fs::exists(written));
+  struct TOther {
+    HWND frame = nullptr;
+    std::vector<DWORD> processes;
+    ~TOther() {
+      for (DWORD id : processes)
+        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+          ::TerminateProcess(process, 0);
+          ::WaitForSingleObject(process, 10000);
+          ::CloseHandle(process);
+        }
+    }
+    // The windows of other processes: the debugger's frame, and boxes answered with OK.
+    void Look() {
+      ::EnumWindows([](HWND h, LPARAM self) {
+        auto* other = reinterpret_cast<TOther*>(self);
+        DWORD id = 0;
+        ::GetWindowThreadProcessId(h, &id);
+        if (id == ::GetCurrentProcessId() || !::IsWindowVisible(h)) return TRUE;
+        wchar_t text[128] = {}, name[16] = {};
+        ::GetWindowTextW(h, text, 128);
+        ::GetClassNameW(h, name, 16);
+        const bool frame = win::Narrow(text) == kDebuggerTitle;
+        if (!frame && std::wstring(name) != L"#32770") return TRUE;
+        if (std::find(other->processes.begin(), other->processes.end(), id) == other->processes.end())
+          other->processes.push_back(id);
+        if (frame) other->frame = h;
+        else ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+        return TRUE;
+      }, LPARAM(this));
+    }
+  } other;
+  for (DWORD end = ::GetTickCount() + 30000; !other.frame && ::GetTickCount() < end; ::Sleep(50)) {
+    PumpPending();
+    other.Look();
+  }
+  ASSERT_NE(other.frame, nullptr) << "no debugger window";
+  HWND document = nullptr;
+  for (DWORD end = ::GetTickCount() + 10000; !document && ::GetTickCount() < end; ::Sleep(50)) {
+    PumpPending();
+    ::EnumChildWindows(other.frame, [](HWND h, LPARAM out) {
+      wchar_t name[32] = {};
+      ::GetClassNameW(h, name, 32);
+      if (std::wstring(name) != L"VDocMDIChild") return TRUE;
+      *reinterpret_cast<HWND*>(out) = h;
+      return FALSE;
+    }, LPARAM(&document));
+  }
+  EXPECT_NE(document, nullptr) << "the form opened as a document";
+  fs::remove(written);
 }
 
 }  // namespace
