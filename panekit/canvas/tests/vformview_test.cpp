@@ -20,6 +20,7 @@
 #include "panehandles.h"
 #include "platform_faults.h"
 #include "vdocview.h"
+#include "vframe.h"
 #include "vrulerswin.h"
 #include "wintext.h"
 
@@ -405,6 +406,105 @@ TEST_F(FormViewTest, HandlerListFileHoldsTheHeadNameAndDescription) {
                                "\xE8\xEA\xEE\xE2 \xF1\xEE\xE1\xFB\xF2\xE8\xE9 \xE4\xEB\xFF \xF4\xEE\xF0\xEC\xFB:"
                                "\r\n\r\nAnketa\r\nabout\r\n"));
   EXPECT_EQ(std::string(view->FileName.Val()), path);
+}
+
+// The scroll messages: the view's own scroll events repaint the ruler of their direction
+// only; UWM_VSCROLL and UWM_HSCROLL scroll the canvas's picture by that many of the view's
+// scroll units (its field windows stay where they are).
+TEST_F(FormViewTest, ScrollEventsRepaintTheirRulerAndUserScrollsMoveTheCanvas) {
+  Settings->ShowRulers = 1;
+  VFormInfo* form = Named("Anketa");
+  form->Page(0)->Decorations.Add(new VFrameDecoration(100, 100, 60, 40, 0, 2, 0));  // drawn by the canvas
+  VFormView* view = OpenForm(form);
+  PumpPending();
+  RECT placed;
+  ::GetWindowRect(view->HWindow, &placed);
+  ::MapWindowPoints(nullptr, Rulers->HWindow, reinterpret_cast<POINT*>(&placed), 2);
+  ASSERT_GT(placed.left, 4);
+  ASSERT_GT(placed.top, 4);
+  const POINT horizontal{placed.left + 60, placed.top / 2}, vertical{placed.left / 2, placed.top + 60};
+  const COLORREF red = RGB(255, 0, 0);
+  const auto paintRed = [&] {
+    HDC dc = ::GetDC(Rulers->HWindow);
+    RECT all{0, 0, 2000, 2000};
+    HBRUSH brush = ::CreateSolidBrush(red);
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(Rulers->HWindow, dc);
+  };
+  const auto isRed = [&](POINT p) {
+    HDC dc = ::GetDC(Rulers->HWindow);
+    const COLORREF c = ::GetPixel(dc, p.x, p.y);
+    ::ReleaseDC(Rulers->HWindow, dc);
+    return c == red;
+  };
+  paintRed();
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_FALSE(isRed(vertical));
+  EXPECT_TRUE(isRed(horizontal));
+  paintRed();
+  view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_FALSE(isRed(horizontal));
+  EXPECT_TRUE(isRed(vertical));
+
+  // The canvas's pixels, read at once after each user scroll, before any repaint.
+  ::RedrawWindow(Rulers->HWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HWND canvas = view->Canvas->HWindow;
+  RECT client;
+  ::GetClientRect(canvas, &client);
+  const int w = client.right, h = client.bottom;
+  const auto pixels = [&] {
+    std::vector<COLORREF> out(size_t(w) * size_t(h));
+    HDC dc = ::GetDC(canvas);
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w; x += 2) out[size_t(y) * size_t(w) + size_t(x)] = ::GetPixel(dc, x, y);
+    ::ReleaseDC(canvas, dc);
+    return out;
+  };
+  // Whether every sampled pixel now shows what lay (dx, dy) before it, and some changed.
+  const auto shifted = [&](const std::vector<COLORREF>& before, const std::vector<COLORREF>& after, int dx, int dy) {
+    bool moved = false;
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w; x += 2) {
+        const int fx = x - dx, fy = y - dy;
+        if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
+        // The field windows' pixels are clipped out of the canvas's own.
+        const COLORREF was = before[size_t(fy) * size_t(w) + size_t(fx)];
+        const COLORREF now = after[size_t(y) * size_t(w) + size_t(x)];
+        if (was == CLR_INVALID || now == CLR_INVALID) continue;
+        if (now != was) {
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << now << " was " << was;
+          return false;
+        }
+        moved = moved || before[size_t(y) * size_t(w) + size_t(x)] != was;
+      }
+    return moved;
+  };
+  PumpPending();
+  std::vector<COLORREF> before = pixels();
+  view->SendMessage(UWM_VSCROLL, WPARAM(-3), 0);
+  std::vector<COLORREF> after = pixels();
+  EXPECT_TRUE(shifted(before, after, 0, -3 * int(view->Scroller->YUnit))) << "three units up";
+  PumpPending();
+  before = pixels();
+  view->SendMessage(UWM_HSCROLL, 2, 0);
+  after = pixels();
+  EXPECT_TRUE(shifted(before, after, 2 * int(view->Scroller->XUnit), 0)) << "two units right";
+}
+
+// Refresh makes the frame around the rulers anew, with the view and the form's fields.
+TEST_F(FormViewTest, RefreshMakesTheFrameAnewWithTheForm) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  HWND old = Frame->HWindow;
+  Send(view, CM_REFRESH);
+  ASSERT_TRUE(::IsWindow(Frame->HWindow));
+  EXPECT_NE(Frame->HWindow, old);
+  EXPECT_FALSE(::IsWindow(old));
+  ASSERT_TRUE(::IsWindow(view->HWindow));
+  EXPECT_EQ(::GetAncestor(view->HWindow, GA_ROOT), Frame->HWindow);
+  TWindow* field = WindowOf(view->Canvas, "E1");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(::IsWindow(field->HWindow));
 }
 
 // The debugging command writes the form beside and starts debugger.exe on it, whose frame
