@@ -13,15 +13,25 @@
 
 #include "DWH/a_dwh.h"
 #include "basrun.h"
+#include "bookfixture.h"
 #include "designer_fixture.h"
 #include "dialog_driver.h"
+#include "dialogdriver.h"
 #include "dmfile.h"
+#include "fakeplatform.h"
+#include "mailfixture.h"
 #include "owl_test_util.h"
 #include "panehandles.h"
+#include "peer_fixture.h"
 #include "platform_faults.h"
+#include "postkit.h"
+#include "q7adrdlg.h"
+#include "q7session.h"
 #include "vdocview.h"
 #include "vframe.h"
 #include "vrulerswin.h"
+#include "vdoc.h"
+#include "vservermsg.h"
 #include "wintext.h"
 
 namespace fs = std::filesystem;
@@ -566,6 +576,128 @@ TEST_F(FormViewTest, DebuggingStartsTheDebuggerOnTheWrittenForm) {
   }
   EXPECT_NE(document, nullptr) << "the form opened as a document";
   fs::remove(written);
+}
+
+// The mail roads over a running mail session of this workstation (IVANOV) beside PETROV's,
+// whose peer program lists the post office and receives every envelope.
+class FormViewMailTest : public FormViewTest {
+ protected:
+  void SetUp() override {
+    FormViewTest::SetUp();
+    q7::ResetLibraryState();
+    mail.Build("FVMAIL");
+    peer.Build(mail);
+    const std::string root = q7test::AbsolutePath(mail.root);
+    CreateDirectoryW(win::FileName(mail.local).c_str(), nullptr);
+    q7test::WriteAll(mail.local + "\\q7mail.dic", q7test::BookBytes({{0, 1, "Petrov", "PETROV", "MSK"}}, {}, 1));
+    session = root + "\\IVANOVIN";
+    keep = root + "\\KEEP";
+    for (const std::string& d : {session, keep}) CreateDirectoryW(win::FileName(d).c_str(), nullptr);
+    fake.winIni = root + "\\win.ini";
+    q7test::WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + root + "\r\n");
+    ASSERT_EQ(InitMail(nullptr, session.c_str(), kPKReceiveMail), 1);
+  }
+  void TearDown() override {
+    DoneMail();
+    q7::ResetLibraryState();
+    FormViewTest::TearDown();
+  }
+  // The address book's choice of PETROV, then OK.
+  static std::vector<TModalSteps::Step> ChoosePetrov() {
+    return {[](HWND d) {
+              q7test::Choose(d, q7::kListAddressees, 0);
+              q7test::Click(d, q7::kButtonSelect);
+            },
+            [](HWND d) { q7test::Click(d, IDOK); }};
+  }
+  // What PETROV's workstation receives: a line "subject|file,file" per envelope; the first
+  // file of the n-th envelope is kept as KEEP\<n>.dat.
+  std::string PeerReceives() const {
+    return peer.RunWith("docpeer.exe", {peer.winIni, peer.session, keep, peer.signal});
+  }
+  std::string Kept(int n) const { return q7test::ReadAll(keep + "\\" + std::to_string(n) + ".dat"); }
+
+  q7test::FakePlatform fake;
+  q7test::MailFixture mail;
+  q7test::PeerStation peer;
+  std::string session, keep;
+};
+
+}  // namespace
+
+namespace {
+
+// A form sent goes to the chosen user as its record, with the files it links.
+TEST_F(FormViewMailTest, ASentFormReachesTheChosenUserAsItsRecord) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  TSeen seen;
+  Run(seen, ChoosePetrov(), [&] { Send(view, CM_SENDFORMTO); });
+  EXPECT_EQ(PeerReceives(), "|x.frm\n");
+  const std::string kept = keep + "\\0.dat";
+  VFormInfo arrived;
+  ASSERT_TRUE(pk::ReadRecordInto(kept.c_str(), arrived));
+  EXPECT_EQ(std::string(arrived.Name.Val()), "Anketa");
+  ASSERT_EQ(arrived.PageCount(), 1);
+  EXPECT_EQ(arrived.Page(0)->ElemCount(), 1);
+}
+
+// The finish by the server mode. Without a server the form goes to the chosen user as a
+// finished form. "Пассивный" sends the same to the chosen user and to the document server
+// (here this workstation, whose box in the post office then records it twice). "Активный" hands the
+// form to the document server (here PETROV) in a server message naming the chosen user.
+// The frame is asked to close each time.
+TEST_F(FormViewMailTest, FinishSendsByTheServerMode) {
+  MakeStore();
+  // "Реплика серверу" as the mail carries it (code page 866).
+  const std::string serverSubject = "\x90\xA5\xAF\xAB\xA8\xAA\xA0 \xE1\xA5\xE0\xA2\xA5\xE0\xE3";
+  struct Case {
+    const char* mode;
+    const char* server;
+    std::string received;
+    bool serverToo;  // this workstation got the envelope too, as the server
+  } cases[] = {{"0", "IVANOV.MSK", "|newss.frm\n", false},
+               {"2", "IVANOV.MSK", "|newss.frm\n", true},
+               {"1", "PETROV.MSK", serverSubject + "|ARD10.TMP\n", false}};
+  int closes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    mail.Set("ServerMode", c.mode, "PostKit");
+    mail.Set("ServerAddress", c.server, "PostKit");
+    const std::string ownBox = mail.InOffice("IVANOV.BOX"), petrovBox = mail.InOffice("PETROV.BOX");
+    const size_t ownBefore = q7test::ReadAll(ownBox).size(), petrovBefore = q7test::ReadAll(petrovBox).size();
+    VFormView* view = OpenForm(Named("Anketa"));
+    TSeen seen;
+    std::vector<TModalSteps::Step> steps = {seen.Answer(IDOK), seen.Answer(IDOK)};
+    if (!Stored().empty()) steps.push_back(seen.Answer(IDYES));  // the stored form replaced
+    for (auto& step : ChoosePetrov()) steps.push_back(step);
+    Run(seen, steps, [&] { Send(view, CM_FORMFINISH); });
+    EXPECT_EQ(Frame->Closes, ++closes);
+    EXPECT_EQ(PeerReceives(), c.received);
+    // Each envelope leaves one record of the same size in every box it concerns: this
+    // workstation's as the sender's, and as the server's in the passive mode.
+    const size_t petrovGrew = q7test::ReadAll(petrovBox).size() - petrovBefore;
+    EXPECT_GT(petrovGrew, 0u);
+    EXPECT_EQ(q7test::ReadAll(ownBox).size() - ownBefore, (c.serverToo ? 2 : 1) * petrovGrew);
+    const std::string kept = keep + "\\0.dat";
+    if (c.mode[0] == '1') {
+      VServerMsg message;
+      message.Document = new VDocInfo;
+      ASSERT_TRUE(pk::ReadRecordInto(kept.c_str(), message));
+      EXPECT_EQ(message.Code, 4);
+      EXPECT_EQ(std::string(message.Document->Form->Name.Val()), "Anketa");
+      PKAddressInfo to;
+      message.Addressees.GetInfo(&to, 0);
+      EXPECT_EQ(to.Address, "PETROV.MSK");
+    } else {
+      VFormInfo arrived;
+      ASSERT_TRUE(pk::ReadRecordInto(kept.c_str(), arrived));
+      EXPECT_EQ(std::string(arrived.Name.Val()), "Anketa");
+      EXPECT_NE(arrived.State & kStateReleased, 0) << "finished";
+    }
+    Rulers->Destroy();
+    delete Rulers;
+    Rulers = nullptr;
+  }
 }
 
 }  // namespace
