@@ -1,6 +1,8 @@
 // The designer view inside the rulers window of a test frame: construction on a form file
-// or a form, the frame's caption, the rulers that follow the canvas's mouse, the question
-// before closing, and storing into a test forms storage.
+// or a form, the frame's caption, the rulers that follow the canvas's mouse, scrolling and
+// refresh, the question before closing, storing into a test forms storage, the author's
+// road from the mouse tools to a document, debugging, and the mail roads beside a second
+// workstation.
 #include "vformview.h"
 
 #include <algorithm>
@@ -416,6 +418,69 @@ TEST_F(FormViewTest, HandlerListFileHoldsTheHeadNameAndDescription) {
                                "\xE8\xEA\xEE\xE2 \xF1\xEE\xE1\xFB\xF2\xE8\xE9 \xE4\xEB\xFF \xF4\xEE\xF0\xEC\xFB:"
                                "\r\n\r\nAnketa\r\nabout\r\n"));
   EXPECT_EQ(std::string(view->FileName.Val()), path);
+}
+
+// An author's road: a form drawn with the mouse tools on an empty view, named and stored,
+// released, exported, and opened as a new document whose field takes typed text.
+TEST_F(FormViewTest, AFormDrawnWithTheMouseIsStoredReleasedAndMadeADocument) {
+  MakeStore();
+  VFormView* view = OpenForm(Form(1));
+  VFormWindow* canvas = view->Canvas;
+  const auto draw = [&](int tool, POINT from, POINT to) {
+    canvas->SendMessage(WM_COMMAND, tool, 0);
+    canvas->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    canvas->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    canvas->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    canvas->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpPending();
+  };
+  draw(1073, {40, 40}, {160, 64});   // an edit box
+  draw(1076, {20, 100}, {200, 160});  // a frame
+  VFormPage* page = canvas->Form->Page(0);
+  ASSERT_EQ(page->ElemCount(), 1);
+  ASSERT_EQ(page->DecorCount(), 1);
+  const std::string field = page->Elem(0)->Name.Val();
+  EXPECT_FALSE(field.empty());
+  EXPECT_NE(canvas->Modified, 0);
+
+  TSeen seen;
+  Run(seen, {seen.Type("Road")}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(Stored(), (std::vector<TStored>{{"Road", long(kGrantAll), 1}}));
+  // Released: the check and the question answered, the stored form replaced, no addressee.
+  Run(seen, {seen.Answer(IDOK), seen.Answer(IDOK), seen.Answer(IDYES), seen.Answer(IDCANCEL)},
+      [&] { Send(view, CM_FORMFINISH); });
+  EXPECT_EQ(Frame->Closes, 1);
+  ASSERT_EQ(Stored().size(), 1u);
+  ASSERT_EQ(Store->Open(""), 0);
+  ADataStorage* main = Store->GetStorage("Main");
+  AStorageIterator it(main);
+  std::unique_ptr<AObject> object(main->GetAObject(it.Current()));
+  Store->Close();
+  auto* released = dynamic_cast<VFormInfo*>(object.get());
+  ASSERT_NE(released, nullptr);
+  EXPECT_NE(released->State & kStateReleased, 0);
+  ASSERT_EQ(released->Page(0)->ElemCount(), 1);
+  EXPECT_EQ(std::string(released->Page(0)->Elem(0)->Name.Val()), field);
+
+  const std::string exported = FramePath("road.frm");
+  SaveAs(view, CM_SAVEFORMAS, exported);
+  ASSERT_TRUE(fs::exists(exported));
+  auto* document = new VDocView(Frame, exported.c_str(), 0);
+  document->Attr.Style |= WS_VISIBLE;
+  document->Attr.X = 0, document->Attr.Y = 0, document->Attr.W = 500, document->Attr.H = 400;
+  ASSERT_TRUE(document->Create());
+  PumpPending();
+  EXPECT_EQ(document->ViewKind(), kViewDocument);
+  TWindow* edit = WindowOf(document->Canvas, field.c_str());
+  ASSERT_NE(edit, nullptr);
+  ::SetWindowTextW(edit->HWindow, L"typed");
+  wchar_t text[32] = {};
+  ::GetWindowTextW(edit->HWindow, text, 32);
+  EXPECT_EQ(std::wstring(text), L"typed");
+  ASSERT_NE(document->Canvas->Form->Document, nullptr) << "a document made of the form";
+  EXPECT_EQ(std::string(document->Canvas->Form->Name.Val()), "Road");
+  document->Destroy();
+  delete document;
 }
 
 // The scroll messages: the view's own scroll events repaint the ruler of their direction
