@@ -582,64 +582,72 @@ TEST_F(FormViewTest, RefreshMakesTheFrameAnewWithTheForm) {
   EXPECT_TRUE(::IsWindow(field->HWindow));
 }
 
+// The debugger a debugging command started, found by its frame's caption among the windows
+// of other processes. The test run sets up no mail program, so the debugger first says so in
+// a box, which is answered. Every process seen is ended with the test.
+class TDebuggerSeen {
+ public:
+  ~TDebuggerSeen() {
+    for (DWORD id : processes_)
+      if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+        ::TerminateProcess(process, 0);
+        ::WaitForSingleObject(process, 10000);
+        ::CloseHandle(process);
+      }
+  }
+  // Waits for the frame of that caption; true when it shows a document of the form.
+  bool Wait(const std::string& caption) {
+    caption_ = caption;
+    for (DWORD end = ::GetTickCount() + 30000; !frame_ && ::GetTickCount() < end; ::Sleep(50)) {
+      PumpPending();
+      ::EnumWindows([](HWND h, LPARAM self) { return reinterpret_cast<TDebuggerSeen*>(self)->Look(h); },
+                    LPARAM(this));
+    }
+    if (!frame_) return false;
+    HWND document = nullptr;
+    for (DWORD end = ::GetTickCount() + 10000; !document && ::GetTickCount() < end; ::Sleep(50)) {
+      PumpPending();
+      ::EnumChildWindows(frame_, [](HWND h, LPARAM out) {
+        wchar_t name[32] = {};
+        ::GetClassNameW(h, name, 32);
+        if (std::wstring(name) != L"VDocMDIChild") return TRUE;
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+      }, LPARAM(&document));
+    }
+    return document != nullptr;
+  }
+
+ private:
+  BOOL Look(HWND h) {
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(h, &id);
+    if (id == ::GetCurrentProcessId() || !::IsWindowVisible(h)) return TRUE;
+    wchar_t text[256] = {}, name[16] = {};
+    ::GetWindowTextW(h, text, 256);
+    ::GetClassNameW(h, name, 16);
+    const bool frame = win::Narrow(text) == caption_;
+    if (!frame && std::wstring(name) != L"#32770") return TRUE;
+    if (std::find(processes_.begin(), processes_.end(), id) == processes_.end()) processes_.push_back(id);
+    if (frame) frame_ = h;
+    else ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+    return TRUE;
+  }
+  std::string caption_;
+  HWND frame_ = nullptr;
+  std::vector<DWORD> processes_;
+};
+
 // The debugging command writes the form beside and starts debugger.exe on it, whose frame
-// "Отладчик форм" shows the form as a document. The test run sets up no mail program, so
-// the debugger first says so in a box, which is answered. The test pumps its own messages
-// meanwhile, and ends the debugger whatever happens.
+// "Отладчик форм" shows the form as a document.
 TEST_F(FormViewTest, DebuggingStartsTheDebuggerOnTheWrittenForm) {
   const fs::path written = fs::path(dm::TempFilePath("easy_db.frm").Val());
   fs::remove(written);
   VFormView* view = OpenForm(Named("Anketa"));
   Send(view, CM_EASYDEBUG);
   EXPECT_TRUE(fs::exists(written));
-  struct TOther {
-    HWND frame = nullptr;
-    std::vector<DWORD> processes;
-    ~TOther() {
-      for (DWORD id : processes)
-        if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-          ::TerminateProcess(process, 0);
-          ::WaitForSingleObject(process, 10000);
-          ::CloseHandle(process);
-        }
-    }
-    // The windows of other processes: the debugger's frame, and boxes answered with OK.
-    void Look() {
-      ::EnumWindows([](HWND h, LPARAM self) {
-        auto* other = reinterpret_cast<TOther*>(self);
-        DWORD id = 0;
-        ::GetWindowThreadProcessId(h, &id);
-        if (id == ::GetCurrentProcessId() || !::IsWindowVisible(h)) return TRUE;
-        wchar_t text[128] = {}, name[16] = {};
-        ::GetWindowTextW(h, text, 128);
-        ::GetClassNameW(h, name, 16);
-        const bool frame = win::Narrow(text) == kDebuggerTitle;
-        if (!frame && std::wstring(name) != L"#32770") return TRUE;
-        if (std::find(other->processes.begin(), other->processes.end(), id) == other->processes.end())
-          other->processes.push_back(id);
-        if (frame) other->frame = h;
-        else ::PostMessageW(h, WM_COMMAND, IDOK, 0);
-        return TRUE;
-      }, LPARAM(this));
-    }
-  } other;
-  for (DWORD end = ::GetTickCount() + 30000; !other.frame && ::GetTickCount() < end; ::Sleep(50)) {
-    PumpPending();
-    other.Look();
-  }
-  ASSERT_NE(other.frame, nullptr) << "no debugger window";
-  HWND document = nullptr;
-  for (DWORD end = ::GetTickCount() + 10000; !document && ::GetTickCount() < end; ::Sleep(50)) {
-    PumpPending();
-    ::EnumChildWindows(other.frame, [](HWND h, LPARAM out) {
-      wchar_t name[32] = {};
-      ::GetClassNameW(h, name, 32);
-      if (std::wstring(name) != L"VDocMDIChild") return TRUE;
-      *reinterpret_cast<HWND*>(out) = h;
-      return FALSE;
-    }, LPARAM(&document));
-  }
-  EXPECT_NE(document, nullptr) << "the form opened as a document";
+  TDebuggerSeen debugger;
+  EXPECT_TRUE(debugger.Wait(kDebuggerTitle)) << "the debugger's frame with the form";
   fs::remove(written);
 }
 
@@ -704,6 +712,18 @@ TEST_F(FormViewMailTest, ASentFormReachesTheChosenUserAsItsRecord) {
   EXPECT_EQ(std::string(arrived.Name.Val()), "Anketa");
   ASSERT_EQ(arrived.PageCount(), 1);
   EXPECT_EQ(arrived.Page(0)->ElemCount(), 1);
+}
+
+// Network debugging hands the address chosen in the book to the debugger, which names it in
+// its caption.
+TEST_F(FormViewMailTest, NetworkDebuggingGivesTheDebuggerTheChosenAddress) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  TSeen seen;
+  Run(seen, ChoosePetrov(), [&] { Send(view, CM_NETDEBUG); });
+  TDebuggerSeen debugger;
+  // "Отладчик форм - адресат: PETROV.MSK"
+  EXPECT_TRUE(debugger.Wait(std::string(kDebuggerTitle) + " - \xE0\xE4\xF0\xE5\xF1\xE0\xF2: PETROV.MSK"));
+  fs::remove(dm::TempFilePath("easy_db.frm").Val());
 }
 
 // The finish by the server mode. Without a server the form goes to the chosen user as a
