@@ -420,8 +420,9 @@ TEST_F(FormViewTest, HandlerListFileHoldsTheHeadNameAndDescription) {
   EXPECT_EQ(std::string(view->FileName.Val()), path);
 }
 
-// An author's road: a form drawn with the mouse tools on an empty view, named and stored,
-// released, exported, and opened as a new document whose field takes typed text.
+// An author's road: a form drawn with the mouse tools on an empty view and mended with the
+// keys, named and stored, released, exported, and opened as a new document whose field
+// takes typed text.
 TEST_F(FormViewTest, AFormDrawnWithTheMouseIsStoredReleasedAndMadeADocument) {
   MakeStore();
   VFormView* view = OpenForm(Form(1));
@@ -434,11 +435,30 @@ TEST_F(FormViewTest, AFormDrawnWithTheMouseIsStoredReleasedAndMadeADocument) {
     canvas->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
     PumpPending();
   };
-  draw(1073, {40, 40}, {160, 64});   // an edit box
+  const auto click = [&](POINT at) {
+    canvas->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    canvas->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PumpPending();
+  };
+  const auto key = [&](UINT code) {
+    canvas->SendMessage(WM_KEYDOWN, code, 1);
+    PumpPending();
+  };
+  draw(1073, {40, 40}, {160, 64});    // an edit box
   draw(1076, {20, 100}, {200, 160});  // a frame
+  draw(1073, {40, 200}, {120, 224});  // a second edit box, then taken away with Delete
   VFormPage* page = canvas->Form->Page(0);
+  ASSERT_EQ(page->ElemCount(), 2);
+  click({60, 210});
+  key(VK_DELETE);
   ASSERT_EQ(page->ElemCount(), 1);
   ASSERT_EQ(page->DecorCount(), 1);
+  // The first field moved five pixels right with the arrow key, applied with Enter.
+  const int x = page->Elem(0)->Attr.X;
+  click({60, 50});
+  for (int i = 0; i < 5; ++i) key(VK_RIGHT);
+  key(VK_RETURN);
+  EXPECT_EQ(page->Elem(0)->Attr.X, x + 5);
   const std::string field = page->Elem(0)->Name.Val();
   EXPECT_FALSE(field.empty());
   EXPECT_NE(canvas->Modified, 0);
