@@ -7,6 +7,7 @@
 
 #include "DWH/a_dwh.h"
 #include "DWH/dwh_format.h"
+#include "DWH/dwh_keys.h"
 #include "a_internal.h"
 #include "platform.h"
 
@@ -380,7 +381,7 @@ ABlockDescriptor* ADWH::GetTrashFreeBlock(long size) {
   return nullptr;
 }
 
-int ADWH::MoveDataBlock(ABlockDescriptor* block, long storageId, AObject* object) {
+int ADWH::MoveDataBlock(ABlockDescriptor* block, long storageId, ADataStorage::ObjectKeys* keys) {
   if (int result = Usable(kDamagedBlock)) return result;
   if (int result = MarkModified()) return result;
   ADataStorage* target;
@@ -394,7 +395,7 @@ int ADWH::MoveDataBlock(ABlockDescriptor* block, long storageId, AObject* object
     target = GetStorage(storageId);
     if (!target || target == trash_) return kNoStorage;
   }
-  return target->AddExistsDataBlock(block, object);
+  return target->AddExistsDataBlock(block, keys);
 }
 
 int ADWH::AddTrashStorage() {
@@ -457,7 +458,7 @@ int Relink(ADWH* dwh, uint32_t id, Change change, Write write) {
 
 }  // namespace
 
-int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, AObject* known) {
+int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, ObjectKeys* keys) {
   if (!dwh_ || !block) return kNotValid;
   auto write = [this](const ABlockDescriptor* b) { return dwh_->WriteDescriptor(b); };
   uint32_t self = block->Self;
@@ -478,9 +479,8 @@ int ADataStorage::AddExistsDataBlock(ABlockDescriptor* block, AObject* known) {
   Head = self;
   ++Count;
   if (KeepsIndexes()) {
-    std::unique_ptr<AObject> read(known ? nullptr : GetAObject(static_cast<long>(self)));
-    if (AObject* object = known ? known : read.get())
-      AddObjectToPrivateIndexes(static_cast<long>(self), object);
+    ObjectKeys own(this, static_cast<long>(self), nullptr);
+    AddMovedKeys(keys ? keys : &own);
   }
   if (int result = dwh_->SaveStorage(this)) {
     A_REPORT(A_MODULE, result);

@@ -67,6 +67,10 @@ class BASEKIT_API ADataStorage : public AObject {
   long ReplaceObject(long id, AObject* object);
   long ReplaceObject(long id, AObject* object, uint32_t userFlags);
   int MoveObject(long id, long storageId);
+  // As above, with a guess at the object's index key (its place's name, say): an index
+  // that holds the guess for this object takes it as the key, so the object is rebuilt
+  // only for an index that does not.
+  int MoveObject(long id, long storageId, const char* keyGuess);
   int DeleteObject(long id);
   int RemoveAllObjects();
   int DeleteFromDWH();
@@ -98,9 +102,10 @@ class BASEKIT_API ADataStorage : public AObject {
   int ReplaceObjectInPrivateIndexes(long oldId, AObject* oldObject, long newId,
                                     AObject* newObject);
 
+  class ObjectKeys;  // one object's keys while it moves (DWH/dwh_keys.h)
   // Chains.
-  // `object`, when given, is the block's object already rebuilt, for the private indexes.
-  int AddExistsDataBlock(ABlockDescriptor* block, AObject* object = nullptr);
+  // `keys`, when given, are the moving block's keys, for the private indexes.
+  int AddExistsDataBlock(ABlockDescriptor* block, ObjectKeys* keys = nullptr);
   int ExcludeBlock(ABlockDescriptor* block);
   int SwapToObject(long first, long second);
   int UpObject(long id);
@@ -134,16 +139,17 @@ class BASEKIT_API ADataStorage : public AObject {
   // The keys of one object taken out of the indexes, and put back by Undo.
   class KeysOut {
    public:
-    KeysOut(ADataStorage* storage, long id, AObject* object, bool publicToo);
+    KeysOut(ADataStorage* storage, ObjectKeys* keys, bool publicToo);
     void Undo();
     int result = 0;
 
    private:
     ADataStorage* storage_;
-    long id_;
-    AObject* object_;
+    ObjectKeys* keys_;
     int public_ = 0, private_ = 0;
   };
+  // Puts the keys of an object moved here into the private indexes.
+  int AddMovedKeys(ObjectKeys* keys);
 
   long AddFlaggedPack(AObjectPack* pack, const uint32_t* userFlags);
   long FlaggedReplace(long id, AObject* object, const uint32_t* userFlags);
@@ -239,7 +245,8 @@ class BASEKIT_API ADWH : public AObject {
   // Room, the trash and moving blocks between chains.
   ABlockDescriptor* GetFreeDescriptor(long size, int trashAllowed);
   ABlockDescriptor* GetTrashFreeBlock(long size);
-  int MoveDataBlock(ABlockDescriptor* block, long storageId, AObject* object = nullptr);
+  int MoveDataBlock(ABlockDescriptor* block, long storageId,
+                    ADataStorage::ObjectKeys* keys = nullptr);
   int AddTrashStorage();
   int LoadTrashInfo();
   void RepairTrash() {}

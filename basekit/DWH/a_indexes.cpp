@@ -6,6 +6,7 @@
 
 #include "DWH/a_dwh.h"
 #include "DWH/dwh_format.h"
+#include "DWH/dwh_keys.h"
 #include "a_internal.h"
 #include "plainname.h"
 
@@ -83,24 +84,18 @@ int EndRebuild(AIndex* index, int result) {
   return result;
 }
 
-// Adds (add) or deletes the object's key in each index of the list, in list order, up to
-// the first failure, whose code is returned; `done` counts the indexes changed.
-int ApplyKeys(ADLList* list, long id, AObject* object, bool add, int* done) {
+// Runs `step` on each index of the list, in list order, up to the first failure, whose
+// code is returned; `done` counts the indexes changed.
+template <typename Step>
+int EachIndex(ADLList* list, Step step, int* done) {
   int count = 0;
   for (ADLListIterator it(list); it; it.Next()) {
     AIndex* index = IndexAt(it);
     if (!index) break;
-    AString key;
-    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam)) == 0) {
-      int result = index->Open();
-      if (!result) result = add ? index->AddKey(Text(key), id) : index->DeleteKey(Text(key), id);
-      int closed = index->Close();
-      if (!result) result = closed;
-      if (result) {
-        A_REPORT(A_MODULE, result);
-        if (done) *done = count;
-        return result;
-      }
+    if (int result = step(index)) {
+      A_REPORT(A_MODULE, result);
+      if (done) *done = count;
+      return result;
     }
     ++count;
   }
@@ -108,19 +103,23 @@ int ApplyKeys(ADLList* list, long id, AObject* object, bool add, int* done) {
   return kOk;
 }
 
-// Puts back what ApplyKeys changed in the first `done` indexes.
-void UndoKeys(ADLList* list, long id, AObject* object, bool add, int done) {
+// Takes (add false) or puts the object's keys in the indexes of the list.
+int ApplyKeys(ADLList* list, ADataStorage::ObjectKeys* keys, bool add, int* done) {
+  return EachIndex(
+      list, [&](AIndex* index) { return add ? keys->PutIn(index) : keys->TakeOut(index); }, done);
+}
+
+int ApplyKeys(ADLList* list, long id, AObject* object, bool add, int* done) {
+  ADataStorage::ObjectKeys keys(object, id);
+  return ApplyKeys(list, &keys, add, done);
+}
+
+// Puts back the keys ApplyKeys took out of the first `done` indexes.
+void UndoKeys(ADLList* list, ADataStorage::ObjectKeys* keys, int done) {
   for (ADLListIterator it(list); it && done > 0; it.Next(), --done) {
     AIndex* index = IndexAt(it);
     if (!index) break;
-    AString key;
-    if (object->CreateKey(&key, Text(index->KeyField), Text(index->KeyParam))) continue;
-    if (index->Open()) continue;
-    if (add)
-      index->DeleteKey(Text(key), id);
-    else
-      index->AddKey(Text(key), id);
-    index->Close();
+    keys->PutIn(index);
   }
 }
 
@@ -431,21 +430,93 @@ int ADataStorage::ReplaceObjectInPrivateIndexes(long oldId, AObject* oldObject, 
 
 // Takes the object's keys out of the public (when it goes to the trash) and private
 // indexes; on a failure, or when `undo` is called later, puts back what was taken.
-ADataStorage::KeysOut::KeysOut(ADataStorage* storage, long id, AObject* object, bool publicToo)
-    : storage_(storage), id_(id), object_(object) {
+ADataStorage::KeysOut::KeysOut(ADataStorage* storage, ObjectKeys* keys, bool publicToo)
+    : storage_(storage), keys_(keys) {
   if (publicToo) {
-    result = ApplyKeys(&storage->dwh_->publicIndexes_, id, object, false, &public_);
+    result = ApplyKeys(&storage->dwh_->publicIndexes_, keys, false, &public_);
     if (result) {
       Undo();
       return;
     }
   }
-  result = ApplyKeys(&storage->Indexes, id, object, false, &private_);
+  result = ApplyKeys(&storage->Indexes, keys, false, &private_);
   if (result) Undo();
 }
 
 void ADataStorage::KeysOut::Undo() {
-  UndoKeys(&storage_->dwh_->publicIndexes_, id_, object_, false, public_);
-  UndoKeys(&storage_->Indexes, id_, object_, false, private_);
+  UndoKeys(&storage_->dwh_->publicIndexes_, keys_, public_);
+  UndoKeys(&storage_->Indexes, keys_, private_);
   public_ = private_ = 0;
 }
+
+int ADataStorage::AddMovedKeys(ObjectKeys* keys) {
+  return ApplyKeys(&Indexes, keys, true, nullptr) ? kIndexFailed : kOk;
+}
+
+// --- One object's keys
+
+ADataStorage::ObjectKeys::ObjectKeys(ADataStorage* storage, long id, const char* guess)
+    : storage_(storage), id_(id), guess_(guess) {}
+
+ADataStorage::ObjectKeys::ObjectKeys(AObject* object, long id)
+    : id_(id), object_(object), tried_(true) {}
+
+const ADataStorage::ObjectKeys::Known* ADataStorage::ObjectKeys::Find(const AIndex* index) const {
+  for (const Known& known : known_)
+    if (known.field == Text(index->KeyField) && known.param == Text(index->KeyParam))
+      return &known;
+  return nullptr;
+}
+
+void ADataStorage::ObjectKeys::Remember(const AIndex* index, const char* key, bool none) {
+  if (!Find(index)) known_.push_back({Text(index->KeyField), Text(index->KeyParam), key, none});
+}
+
+int ADataStorage::ObjectKeys::Key(AIndex* index, AString* key) {
+  if (const Known* known = Find(index)) {
+    if (known->none) return kNone;
+    *key = known->key.c_str();
+    return kOk;
+  }
+  if (!tried_) {
+    tried_ = true;
+    rebuilt_.reset(storage_->GetAObject(id_));
+    object_ = rebuilt_.get();
+  }
+  if (!object_) return kNotFound;
+  if (object_->CreateKey(key, Text(index->KeyField), Text(index->KeyParam))) {
+    Remember(index, "", true);
+    return kNone;
+  }
+  Remember(index, Text(*key), false);
+  return kOk;
+}
+
+int ADataStorage::ObjectKeys::Apply(AIndex* index, bool add) {
+  AString key;
+  int result = Key(index, &key);
+  if (result == kNone) return kOk;
+  if (result) return result;
+  result = index->Open();
+  if (!result) result = add ? index->AddKey(Text(key), id_) : index->DeleteKey(Text(key), id_);
+  int closed = index->Close();
+  return result ? result : closed;
+}
+
+int ADataStorage::ObjectKeys::TakeOut(AIndex* index) {
+  // The guess is the key when the index holds it for this object; a refused delete says
+  // it does not, and the object's own key is taken instead.
+  constexpr int kNotHeld = 1;
+  if (guess_ && !Find(index) && !index->Open()) {
+    int result = index->DeleteKey(guess_, id_);
+    int closed = index->Close();
+    if (result == kOk) {
+      Remember(index, guess_, false);
+      return closed;
+    }
+    if (result != kNotHeld) return result;
+  }
+  return Apply(index, false);
+}
+
+int ADataStorage::ObjectKeys::PutIn(AIndex* index) { return Apply(index, true); }

@@ -5,6 +5,7 @@
 
 #include "DWH/a_dwh.h"
 #include "DWH/dwh_format.h"
+#include "DWH/dwh_keys.h"
 #include "a_internal.h"
 
 #define A_MODULE "DWH\\A_DWH"
@@ -323,7 +324,9 @@ long ADataStorage::FlaggedReplace(long id, AObject* object, const uint32_t* user
   return result;
 }
 
-int ADataStorage::MoveObject(long id, long storageId) {
+int ADataStorage::MoveObject(long id, long storageId) { return MoveObject(id, storageId, nullptr); }
+
+int ADataStorage::MoveObject(long id, long storageId, const char* keyGuess) {
   if (!dwh_) return kNotValid;
   if (int result = MarkChange()) return result;
   std::unique_ptr<ABlockDescriptor> block(dwh_->GetBlockDescriptor(id));
@@ -343,16 +346,10 @@ int ADataStorage::MoveObject(long id, long storageId) {
   }
   // The keys go first; a refused move puts back every key it took out. Moving between
   // ordinary storages keeps the id, so the public keys stay.
-  std::unique_ptr<AObject> object;
+  ObjectKeys objectKeys(this, id, keyGuess);
   std::unique_ptr<KeysOut> keys;
   if (KeepsIndexes()) {
-    object.reset(GetAObject(id));
-    if (!object) {
-      A_REPORT(A_MODULE, kNotFound);
-      SETLASTERROR(kNotFound, "");
-      return kNotFound;
-    }
-    keys = std::make_unique<KeysOut>(this, id, object.get(), target == dwh_->TrashId);
+    keys = std::make_unique<KeysOut>(this, &objectKeys, target == dwh_->TrashId);
     if (keys->result) {
       SETLASTERROR(keys->result, "");
       return keys->result;
@@ -370,8 +367,8 @@ int ADataStorage::MoveObject(long id, long storageId) {
   if (CacheCount <= 0) {
     if (int result = Update()) return refuse(result);
   }
-  // The object rebuilt for the keys serves the target's indexes too.
-  if (int result = dwh_->MoveDataBlock(block.get(), storageId, object.get())) return refuse(result);
+  // The keys known from the source serve the target's indexes too.
+  if (int result = dwh_->MoveDataBlock(block.get(), storageId, &objectKeys)) return refuse(result);
   RESETLASTERROR();
   return kOk;
 }

@@ -16,41 +16,50 @@ namespace {
 
 constexpr int kIdDoc = 3001;
 
-// A stored object keyed by its name for the key field "name".
+// A stored object keyed by its name for the key field "name", and by the name with a mark
+// for "marked".
 class Doc : public AObject {
  public:
   explicit Doc(const char* name = "") : name_(name) { SetClassId(kIdDoc); }
   void Pack(APack* pack) const override { name_.Pack(pack); }
   void UnPack(APack* pack) override { name_.UnPack(pack); }
   int CreateKey(AString* key, const char* field, const char*) override {
-    if (std::string(field) != "name") return kNoKey;
-    *key = name_;
+    std::string text = name_.Val() ? name_.Val() : "";
+    if (std::string(field) == "marked")
+      text = "#" + text;
+    else if (std::string(field) != "name")
+      return kNoKey;
+    *key = text.c_str();
     return 0;
   }
   AString name_;
 };
 
+int rebuilt = 0;  // objects the maker rebuilt
+
 AObject* DocMaker(AObjectPack* pack) {
   if (pack->GetPackClassId() != kIdDoc) return nullptr;
+  ++rebuilt;
   auto* doc = new Doc;
   doc->ObjectUnPack(pack);
   return doc;
 }
 
-AIndex* NameIndex(const char* name, const char* file) {
+AIndex* NameIndex(const char* name, const char* file, const char* field = "name") {
   auto* index = new AIndex(file, 1);
   index->Name = name;
-  index->KeyField = "name";
+  index->KeyField = field;
   return index;
 }
 
-// The (key, id) entries of an index in key order.
+// The (key, id) entries of an index in key order (equal keys by id).
 std::vector<std::pair<std::string, long>> Entries(AIndex* index) {
   std::vector<std::pair<std::string, long>> entries;
   if (!index) return entries;
   index->Open();
   for (AIndexIterator it(index); it; it.Next()) entries.push_back({it.CurrentKey(), it.Current()});
   index->Close();
+  std::stable_sort(entries.begin(), entries.end());
   return entries;
 }
 
@@ -167,6 +176,70 @@ TEST_F(IndexedStoreTest, ARefusedDeletePutsBackTheKeysItTookOut) {
   Doc other("lima");
   EXPECT_EQ(a->ReplaceObject(x, &other), x);
   EXPECT_EQ(GETLASTERRORCODE(), 1);
+  EXPECT_EQ(dwh.Close(), 0);
+}
+
+TEST_F(IndexedStoreTest, AMoveTakesAGuessedKeyFromTheIndexAndRebuildsOnlyWhenItMust) {
+  struct Case {
+    const char* what;
+    const char* guess;
+    bool markedTarget;  // the target also keeps an index of another key field
+    int rebuilds;
+  } cases[] = {
+      {"the guess is the key", "kilo", false, 0},
+      {"the guess is another object's key", "lima", false, 1},
+      {"the guess is in no index", "mike", false, 1},
+      {"no guess", nullptr, false, 1},
+      {"the target keeps another key field", "kilo", true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveFile("i.dwh");
+    ADWH dwh("i.dwh");
+    ASSERT_EQ(dwh.Open(""), 0);
+    ADataStorage* a = dwh.GetStorage(dwh.AddStorage("A"));
+    ADataStorage* b = dwh.GetStorage(dwh.AddStorage("B"));
+    ASSERT_EQ(a->AddIndex(NameIndex("First", "FIRST.IDX")), 0);
+    ASSERT_EQ(b->AddIndex(NameIndex("First", "B.IDX")), 0);
+    if (c.markedTarget) ASSERT_EQ(b->AddIndex(NameIndex("Marked", "SECOND.IDX", "marked")), 0);
+    long x = Add(a, "kilo"), other = Add(a, "lima"), there = Add(b, "kilo");
+    rebuilt = 0;
+    ASSERT_EQ(a->MoveObject(x, b->Id, c.guess), 0);
+    EXPECT_EQ(rebuilt, c.rebuilds);
+    EXPECT_EQ(Walk(a), (std::vector<long>{other}));
+    EXPECT_EQ(Entries(a->FindIndex("First")), (E{{"lima", other}}));
+    E expected{{"kilo", there}, {"kilo", x}};
+    if (there > x) std::swap(expected[0], expected[1]);
+    EXPECT_EQ(Entries(b->FindIndex("First")), expected);
+    if (c.markedTarget) {
+      for (auto& entry : expected) entry.first = "#kilo";
+      EXPECT_EQ(Entries(b->FindIndex("Marked")), expected);
+    }
+    ASSERT_EQ(dwh.Close(), 0);
+  }
+}
+
+TEST_F(IndexedStoreTest, ARefusedGuessedMovePutsTheGuessedKeyBack) {
+  ADWH dwh("i.dwh");
+  ASSERT_EQ(dwh.Open(""), 0);
+  ADataStorage* a = dwh.GetStorage(dwh.AddStorage("A"));
+  ADataStorage* b = dwh.GetStorage(dwh.AddStorage("B"));
+  ASSERT_EQ(a->AddIndex(NameIndex("First", "FIRST.IDX")), 0);
+  ASSERT_EQ(a->AddIndex(NameIndex("Second", "SECOND.IDX")), 0);
+  long x = Add(a, "kilo");
+  // The key goes missing from the index met last: the first gave up the guessed key.
+  AIndex* last = nullptr;
+  for (ADLListIterator it(&a->Indexes); it; it.Next()) last = static_cast<AIndex*>(it.Current());
+  ASSERT_EQ(last->Open(), 0);
+  ASSERT_EQ(last->DeleteKey("kilo", x), 0);
+  ASSERT_EQ(last->Close(), 0);
+  AIndex* first = a->FindIndex(last == a->FindIndex("First") ? "Second" : "First");
+  rebuilt = 0;
+  EXPECT_EQ(a->MoveObject(x, b->Id, "kilo"), 1);
+  EXPECT_EQ(rebuilt, 0);
+  EXPECT_EQ(Walk(a), (std::vector<long>{x}));
+  EXPECT_EQ(Walk(b), std::vector<long>{});
+  EXPECT_EQ(Entries(first), (E{{"kilo", x}}));
   EXPECT_EQ(dwh.Close(), 0);
 }
 

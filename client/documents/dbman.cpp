@@ -331,8 +331,9 @@ CDocument* CDBMan::CreateDocument(const char* name, CFolder* folder, VDocInfo* d
 
 void CDBMan::MoveDocument(CFolder* target, CDocument* place) {
   ADataStorage* from = place->Owner->GetStorage();
+  // The place's name is the document's key in "First" unless a rename is not yet stored.
   if (from->MoveObject(static_cast<long>(place->ObjectId),
-                       static_cast<long>(target->GetStorage()->Id)))
+                       static_cast<long>(target->GetStorage()->Id), place->Name.Val()))
     DocHost->Error(kLineMove, kModule);
 }
 

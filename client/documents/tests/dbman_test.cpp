@@ -245,6 +245,31 @@ TEST_F(DatabaseTest, MovingKeepsTheObjectIdAndTheTargetIndex) {
   EXPECT_EQ(std::string(moved->Name.Val()), kB);
 }
 
+TEST_F(DatabaseTest, MovingTakesTheKeyFromThePlaceOrFromTheDocumentWhenTheyDiffer) {
+  OpenBase();
+  CDocument* plain = Add(Work(), kB);
+  CDocument* renamed = Add(Work(), kA);
+  Add(PlaceTree.InBox, kV);
+  auto move = [](CDocument* place) {
+    DBMan->MoveDocument(PlaceTree.InBox, place);
+    place->Owner->Documents.Remove(place);
+    PlaceTree.InBox->Documents.Add(place);
+    place->Owner = PlaceTree.InBox;
+  };
+  // Without the document maker every read of a document would fail loudly.
+  UNREGISTEROBJECTMAKER(reinterpret_cast<void*>(&DOCMODELOBJECTMAKER));
+  EXPECT_NO_THROW(move(plain));
+  REGISTEROBJECTMAKER(reinterpret_cast<void*>(&DOCMODELOBJECTMAKER));
+  // A place renamed whose document still has the old name: the stored key moves.
+  renamed->Name = "\xC3";
+  move(renamed);
+  EXPECT_EQ(IndexIds(Work()->GetStorage()), std::vector<long>{});
+  ASSERT_EQ(IndexIds(PlaceTree.InBox->GetStorage()).size(), 3u);
+  EXPECT_EQ(IndexIds(PlaceTree.InBox->GetStorage())[0], long(renamed->ObjectId));
+  EXPECT_EQ(IndexIds(PlaceTree.InBox->GetStorage())[1], long(plain->ObjectId));
+  EXPECT_EQ(host.damaged, 0);
+}
+
 TEST_F(DatabaseTest, GrantsLiveBesideTheStoredDocument) {
   OpenBase();
   std::unique_ptr<VDocInfo> document(NewDocument());

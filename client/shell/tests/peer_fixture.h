@@ -40,11 +40,16 @@ struct PeerStation {
   // Runs the program of this test's folder with PETROV's WIN.INI, session folder, the
   // signal file and `more`; its report, or "not started".
   std::string Run(const char* program, const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> args{winIni, session, signal};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunWith(program, args);
+  }
+
+  // Runs the program with these arguments; it writes its report into the signal file.
+  std::string RunWith(const char* program, const std::vector<std::string>& args) const {
     wchar_t self[MAX_PATH];
     std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
     std::wstring command = L"\"" + path.substr(0, path.find_last_of(L"\\/") + 1) + win::Wide(program) + L"\"";
-    std::vector<std::string> args{winIni, session, signal};
-    args.insert(args.end(), more.begin(), more.end());
     for (const std::string& arg : args) command += L" \"" + win::Wide(arg) + L"\"";
     DeleteFileW(win::FileName(signal).c_str());
     STARTUPINFOW startup{};

@@ -1,11 +1,16 @@
-// The designer's hidden command line: the words compared exactly, and what the bulk
-// operations do to the form and the canvas.
+// The designer's hidden command line: the words compared exactly, their status texts, and
+// what the bulk operations do to the form and the canvas.
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "designer_fixture.h"
+#include "dmfile.h"
+#include "panehandles.h"
+#include "vbars.h"
 #include "wintext.h"
 
 namespace {
@@ -30,6 +35,32 @@ class CommandLineTest : public DesignerTest {
     WithDialogs(more, [&] { canvas->CommandProcessor(); });
     PumpPending();
   }
+  // A status bar on a hidden host, set as the process's; its message pane.
+  void MakeBar() {
+    BarHost = std::make_unique<TWindow>(nullptr, "bar");
+    BarHost->Attr.Style = WS_POPUP;
+    ASSERT_TRUE(BarHost->Create());
+    Bar = new VStatBar;
+    Bar->SetParent(BarHost.get());
+    ASSERT_TRUE(Bar->Create());
+    SETSTATUSBAR(Bar);
+  }
+  std::string Message() const { return Bar->GetPane(VStatBar::PaneMessage)->GetText(); }
+  void TearDown() override {
+    SETSTATUSBAR(nullptr);
+    BarHost.reset();
+    DesignerTest::TearDown();
+  }
+  // The file dialog answered with the path.
+  static TModalSteps::Step Choose(const std::string& path) {
+    return [path](HWND d) {
+      ::SetDlgItemTextW(d, 0x47C, win::Wide(path).c_str());
+      ::SetDlgItemTextW(d, 0x480, win::Wide(path).c_str());
+      Press(d, IDOK);
+    };
+  }
+  std::unique_ptr<TWindow> BarHost;
+  VStatBar* Bar = nullptr;
   // The group selection over the rectangle, as the group tool leaves it.
   static void Group(VFormWindow* canvas, VRect r) {
     canvas->InitDrawTool(new VSelectTool(canvas, r, 0));
@@ -55,6 +86,95 @@ TEST_F(CommandLineTest, WordsAreComparedExactly) {
   EXPECT_EQ(canvas->ToolMode, 23) << "matrix arms the block of edit fields";
   Word(canvas, "multied");
   EXPECT_EQ(canvas->ToolMode, 22) << "multied arms the fixed table";
+}
+
+// Each word leaves its own text in the status bar, the swapped pair too; anything else is
+// not recognised.
+TEST_F(CommandLineTest, EachWordLeavesItsStatusText) {
+  VFormWindow* canvas = Fields();
+  MakeBar();
+  const struct {
+    const char* word;
+    const char* text;
+  } cases[] = {{"pu", "Command <pu> performed. Form marked as PU."},
+               {"zoom2", "Form zooming factor = 2"},
+               {"zoom0.5", "Form zooming factor = 0.5"},
+               {"zoom1", "Form zoom normal"},
+               {"allblue", "Command <allblue> performed. Set blue text color for all editors."},
+               {"allnoframe", "Command <allnoframe> performed and display message"},
+               {"matrix", "Command <multyed> performed."},
+               {"multied", "Command <matrix> performed."},
+               {"ffdouble", "Command <ffdouble> performed and display message"},
+               {"Pu", "Command not recognized !"},
+               {"zoom 2", "Command not recognized !"}};
+  for (const auto& c : cases) {
+    Word(canvas, c.word);
+    EXPECT_EQ(Message(), c.text) << c.word;
+  }
+}
+
+// "fcopy" appends a copy of one page of a form file: the author is asked which when the file
+// has several, a page out of range copies nothing, and a one-page file asks nothing.
+TEST_F(CommandLineTest, FileCopyAppendsTheChosenPageOfAFormFile) {
+  VFormWindow* canvas = Fields();
+  const std::string three = (std::filesystem::current_path() / "three.frm").string();
+  const std::string one = (std::filesystem::current_path() / "one.frm").string();
+  for (int pages : {3, 1}) {
+    std::unique_ptr<VFormInfo> source(Form(pages));
+    for (int p = 0; p < pages; ++p)
+      source->Page(p)->Elements.Add(Edit(("P" + std::to_string(p)).c_str(), 10, 10 + 30 * p, 60, 20));
+    AMemPack pack;
+    source->Pack(&pack);
+    ASSERT_TRUE(dm::SaveRecordFile((pages == 3 ? three : one).c_str(), pack));
+  }
+  std::string asked;
+  const auto answer = [&](const char* page) {
+    return [&asked, page](HWND d) {
+      asked = TModalSteps::Caption(d);
+      ::SetWindowTextW(::FindWindowExW(d, nullptr, L"EDIT", nullptr), win::Wide(page).c_str());
+      Press(d, IDOK);
+    };
+  };
+  const auto lastPage = [&] {
+    VFormPage* page = canvas->Form->Page(canvas->Form->PageCount() - 1);
+    return page->ElemCount() ? std::string(page->Elem(0)->Name.Val()) : std::string();
+  };
+  Word(canvas, "fcopy", {Choose(three), answer("2")});
+  EXPECT_EQ(asked, "\xD1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5!");  // "Сообщение!"
+  ASSERT_EQ(canvas->Form->PageCount(), 2);
+  EXPECT_EQ(lastPage(), "P2");
+  Word(canvas, "fcopy", {Choose(three), answer("7")});
+  EXPECT_EQ(canvas->Form->PageCount(), 2) << "no page 7";
+  asked.clear();
+  Word(canvas, "fcopy", {Choose(one)});
+  EXPECT_TRUE(asked.empty());
+  ASSERT_EQ(canvas->Form->PageCount(), 3);
+  EXPECT_EQ(lastPage(), "P0");
+  std::filesystem::remove(three);
+  std::filesystem::remove(one);
+}
+
+// "chfont" and "nevalid" reach the fields wholly inside the group and no other.
+TEST_F(CommandLineTest, FontAndValidatorReachOnlyTheFieldsOfTheGroup) {
+  VFormInfo* form = Form(1);
+  for (const char* name : {"A", "B", "C"})
+    form->Page(0)->Elements.Add(Edit(name, name[0] == 'C' ? 300 : name[0] == 'B' ? 180 : 100, 40, 50, 20));
+  VFormWindow* canvas = Open(form)->Canvas;
+  VFormPage* page = canvas->Form->Page(0);
+  for (int i = 0; i < 3; ++i) page->Elem(i)->LogFont.lfHeight = -99;
+  Group(canvas, VRect(90, 30, 240, 70));  // A and B
+  Word(canvas, "nevalid");
+  Group(canvas, VRect(90, 30, 240, 70));
+  Word(canvas, "chfont", {[](HWND d) { Press(d, IDOK); }});
+  auto* a = static_cast<VEditElemInfo*>(page->Elem(0));
+  auto* b = static_cast<VEditElemInfo*>(page->Elem(1));
+  auto* c = static_cast<VEditElemInfo*>(page->Elem(2));
+  EXPECT_EQ(a->Validator->Type, 5);
+  EXPECT_EQ(b->Validator->Type, 5);
+  EXPECT_NE(c->Validator->Type, 5);
+  EXPECT_NE(a->LogFont.lfHeight, -99) << "the chosen font";
+  EXPECT_EQ(std::memcmp(&a->LogFont, &b->LogFont, sizeof a->LogFont), 0);
+  EXPECT_EQ(c->LogFont.lfHeight, -99);
 }
 
 TEST_F(CommandLineTest, BlueTextAndNoFrameReachEveryEditField) {

@@ -1,8 +1,11 @@
 // The designer view inside the rulers window of a test frame: construction on a form file
-// or a form, the frame's caption, the rulers that follow the canvas's mouse, the question
-// before closing, and storing into a test forms storage.
+// or a form, the frame's caption, the rulers that follow the canvas's mouse, scrolling and
+// refresh, the question before closing, storing into a test forms storage, the author's
+// road from the mouse tools to a document, debugging, and the mail roads beside a second
+// workstation.
 #include "vformview.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,14 +15,25 @@
 
 #include "DWH/a_dwh.h"
 #include "basrun.h"
+#include "bookfixture.h"
 #include "designer_fixture.h"
 #include "dialog_driver.h"
+#include "dialogdriver.h"
 #include "dmfile.h"
+#include "fakeplatform.h"
+#include "mailfixture.h"
 #include "owl_test_util.h"
 #include "panehandles.h"
+#include "peer_fixture.h"
 #include "platform_faults.h"
+#include "postkit.h"
+#include "q7adrdlg.h"
+#include "q7session.h"
 #include "vdocview.h"
+#include "vframe.h"
 #include "vrulerswin.h"
+#include "vdoc.h"
+#include "vservermsg.h"
 #include "wintext.h"
 
 namespace fs = std::filesystem;
@@ -29,6 +43,7 @@ namespace {
 constexpr char kFormPrefix[] = "\xD4\xEE\xF0\xEC\xE0: ";                 // "Форма: "
 constexpr char kWarningCaption[] = "\xCF\xF0\xE5\xE4\xF3\xEF\xF0\xE5\xE6\xE4\xE5\xED\xE8\xE5";  // "Предупреждение"
 constexpr char kMessageCaption[] = "\xD1\xEE\xEE\xE1\xF9\xE5\xED\xE8\xE5";  // "Сообщение"
+constexpr char kDebuggerTitle[] = "\xCE\xF2\xEB\xE0\xE4\xF7\xE8\xEA \xF4\xEE\xF0\xEC";  // "Отладчик форм"
 constexpr char kNameCaption[] = "\xC8\xEC\xFF \xF4\xEE\xF0\xEC\xFB";     // "Имя формы"
 
 // A box's caption is recorded, then the button is pressed.
@@ -403,6 +418,391 @@ TEST_F(FormViewTest, HandlerListFileHoldsTheHeadNameAndDescription) {
                                "\xE8\xEA\xEE\xE2 \xF1\xEE\xE1\xFB\xF2\xE8\xE9 \xE4\xEB\xFF \xF4\xEE\xF0\xEC\xFB:"
                                "\r\n\r\nAnketa\r\nabout\r\n"));
   EXPECT_EQ(std::string(view->FileName.Val()), path);
+}
+
+// An author's road: a form drawn with the mouse tools on an empty view and mended with the
+// keys, named and stored, released, exported, and opened as a new document whose field
+// takes typed text.
+TEST_F(FormViewTest, AFormDrawnWithTheMouseIsStoredReleasedAndMadeADocument) {
+  MakeStore();
+  VFormView* view = OpenForm(Form(1));
+  VFormWindow* canvas = view->Canvas;
+  const auto draw = [&](int tool, POINT from, POINT to) {
+    canvas->SendMessage(WM_COMMAND, tool, 0);
+    canvas->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    canvas->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    canvas->PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    canvas->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpPending();
+  };
+  const auto click = [&](POINT at) {
+    canvas->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    canvas->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    PumpPending();
+  };
+  const auto key = [&](UINT code) {
+    canvas->SendMessage(WM_KEYDOWN, code, 1);
+    PumpPending();
+  };
+  draw(1073, {40, 40}, {160, 64});    // an edit box
+  draw(1076, {20, 100}, {200, 160});  // a frame
+  draw(1073, {40, 200}, {120, 224});  // a second edit box, then taken away with Delete
+  VFormPage* page = canvas->Form->Page(0);
+  ASSERT_EQ(page->ElemCount(), 2);
+  click({60, 210});
+  key(VK_DELETE);
+  ASSERT_EQ(page->ElemCount(), 1);
+  ASSERT_EQ(page->DecorCount(), 1);
+  // The first field moved five pixels right with the arrow key, applied with Enter.
+  const int x = page->Elem(0)->Attr.X;
+  click({60, 50});
+  for (int i = 0; i < 5; ++i) key(VK_RIGHT);
+  key(VK_RETURN);
+  EXPECT_EQ(page->Elem(0)->Attr.X, x + 5);
+  const std::string field = page->Elem(0)->Name.Val();
+  EXPECT_FALSE(field.empty());
+  EXPECT_NE(canvas->Modified, 0);
+
+  TSeen seen;
+  Run(seen, {seen.Type("Road")}, [&] { Send(view, CM_SAVEFORM); });
+  EXPECT_EQ(Stored(), (std::vector<TStored>{{"Road", long(kGrantAll), 1}}));
+  // Released: the check and the question answered, the stored form replaced, no addressee.
+  Run(seen, {seen.Answer(IDOK), seen.Answer(IDOK), seen.Answer(IDYES), seen.Answer(IDCANCEL)},
+      [&] { Send(view, CM_FORMFINISH); });
+  EXPECT_EQ(Frame->Closes, 1);
+  ASSERT_EQ(Stored().size(), 1u);
+  ASSERT_EQ(Store->Open(""), 0);
+  ADataStorage* main = Store->GetStorage("Main");
+  AStorageIterator it(main);
+  std::unique_ptr<AObject> object(main->GetAObject(it.Current()));
+  Store->Close();
+  auto* released = dynamic_cast<VFormInfo*>(object.get());
+  ASSERT_NE(released, nullptr);
+  EXPECT_NE(released->State & kStateReleased, 0);
+  ASSERT_EQ(released->Page(0)->ElemCount(), 1);
+  EXPECT_EQ(std::string(released->Page(0)->Elem(0)->Name.Val()), field);
+
+  const std::string exported = FramePath("road.frm");
+  SaveAs(view, CM_SAVEFORMAS, exported);
+  ASSERT_TRUE(fs::exists(exported));
+  auto* document = new VDocView(Frame, exported.c_str(), 0);
+  document->Attr.Style |= WS_VISIBLE;
+  document->Attr.X = 0, document->Attr.Y = 0, document->Attr.W = 500, document->Attr.H = 400;
+  ASSERT_TRUE(document->Create());
+  PumpPending();
+  EXPECT_EQ(document->ViewKind(), kViewDocument);
+  TWindow* edit = WindowOf(document->Canvas, field.c_str());
+  ASSERT_NE(edit, nullptr);
+  ::SetWindowTextW(edit->HWindow, L"typed");
+  wchar_t text[32] = {};
+  ::GetWindowTextW(edit->HWindow, text, 32);
+  EXPECT_EQ(std::wstring(text), L"typed");
+  ASSERT_NE(document->Canvas->Form->Document, nullptr) << "a document made of the form";
+  EXPECT_EQ(std::string(document->Canvas->Form->Name.Val()), "Road");
+  document->Destroy();
+  delete document;
+}
+
+// The scroll messages: the view's own scroll events repaint the ruler of their direction
+// only; UWM_VSCROLL and UWM_HSCROLL scroll the canvas's picture by that many of the view's
+// scroll units (its field windows stay where they are).
+TEST_F(FormViewTest, ScrollEventsRepaintTheirRulerAndUserScrollsMoveTheCanvas) {
+  Settings->ShowRulers = 1;
+  VFormInfo* form = Named("Anketa");
+  form->Page(0)->Decorations.Add(new VFrameDecoration(100, 100, 60, 40, 0, 2, 0));  // drawn by the canvas
+  VFormView* view = OpenForm(form);
+  PumpPending();
+  RECT placed;
+  ::GetWindowRect(view->HWindow, &placed);
+  ::MapWindowPoints(nullptr, Rulers->HWindow, reinterpret_cast<POINT*>(&placed), 2);
+  ASSERT_GT(placed.left, 4);
+  ASSERT_GT(placed.top, 4);
+  const POINT horizontal{placed.left + 60, placed.top / 2}, vertical{placed.left / 2, placed.top + 60};
+  const COLORREF red = RGB(255, 0, 0);
+  const auto paintRed = [&] {
+    HDC dc = ::GetDC(Rulers->HWindow);
+    RECT all{0, 0, 2000, 2000};
+    HBRUSH brush = ::CreateSolidBrush(red);
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    ::ReleaseDC(Rulers->HWindow, dc);
+  };
+  const auto isRed = [&](POINT p) {
+    HDC dc = ::GetDC(Rulers->HWindow);
+    const COLORREF c = ::GetPixel(dc, p.x, p.y);
+    ::ReleaseDC(Rulers->HWindow, dc);
+    return c == red;
+  };
+  paintRed();
+  view->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_FALSE(isRed(vertical));
+  EXPECT_TRUE(isRed(horizontal));
+  paintRed();
+  view->SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+  EXPECT_FALSE(isRed(horizontal));
+  EXPECT_TRUE(isRed(vertical));
+
+  // The canvas's pixels, read at once after each user scroll, before any repaint.
+  ::RedrawWindow(Rulers->HWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HWND canvas = view->Canvas->HWindow;
+  RECT client;
+  ::GetClientRect(canvas, &client);
+  const int w = client.right, h = client.bottom;
+  const auto pixels = [&] {
+    std::vector<COLORREF> out(size_t(w) * size_t(h));
+    HDC dc = ::GetDC(canvas);
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w; x += 2) out[size_t(y) * size_t(w) + size_t(x)] = ::GetPixel(dc, x, y);
+    ::ReleaseDC(canvas, dc);
+    return out;
+  };
+  // Whether every sampled pixel now shows what lay (dx, dy) before it, and some changed.
+  const auto shifted = [&](const std::vector<COLORREF>& before, const std::vector<COLORREF>& after, int dx, int dy) {
+    bool moved = false;
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w; x += 2) {
+        const int fx = x - dx, fy = y - dy;
+        if (fx < 0 || fy < 0 || fx >= w || fy >= h) continue;
+        // The field windows' pixels are clipped out of the canvas's own.
+        const COLORREF was = before[size_t(fy) * size_t(w) + size_t(fx)];
+        const COLORREF now = after[size_t(y) * size_t(w) + size_t(x)];
+        if (was == CLR_INVALID || now == CLR_INVALID) continue;
+        if (now != was) {
+          ADD_FAILURE() << x << "," << y << ": " << std::hex << now << " was " << was;
+          return false;
+        }
+        moved = moved || before[size_t(y) * size_t(w) + size_t(x)] != was;
+      }
+    return moved;
+  };
+  PumpPending();
+  std::vector<COLORREF> before = pixels();
+  view->SendMessage(UWM_VSCROLL, WPARAM(-3), 0);
+  std::vector<COLORREF> after = pixels();
+  EXPECT_TRUE(shifted(before, after, 0, -3 * int(view->Scroller->YUnit))) << "three units up";
+  PumpPending();
+  before = pixels();
+  view->SendMessage(UWM_HSCROLL, 2, 0);
+  after = pixels();
+  EXPECT_TRUE(shifted(before, after, 2 * int(view->Scroller->XUnit), 0)) << "two units right";
+}
+
+// Refresh makes the frame around the rulers anew, with the view and the form's fields.
+TEST_F(FormViewTest, RefreshMakesTheFrameAnewWithTheForm) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  HWND old = Frame->HWindow;
+  Send(view, CM_REFRESH);
+  ASSERT_TRUE(::IsWindow(Frame->HWindow));
+  EXPECT_NE(Frame->HWindow, old);
+  EXPECT_FALSE(::IsWindow(old));
+  ASSERT_TRUE(::IsWindow(view->HWindow));
+  EXPECT_EQ(::GetAncestor(view->HWindow, GA_ROOT), Frame->HWindow);
+  TWindow* field = WindowOf(view->Canvas, "E1");
+  ASSERT_NE(field, nullptr);
+  EXPECT_TRUE(::IsWindow(field->HWindow));
+}
+
+// The debugger a debugging command started, found by its frame's caption among the windows
+// of other processes. The test run sets up no mail program, so the debugger first says so in
+// a box, which is answered. Every process seen is ended with the test.
+class TDebuggerSeen {
+ public:
+  ~TDebuggerSeen() {
+    for (DWORD id : processes_)
+      if (HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+        ::TerminateProcess(process, 0);
+        ::WaitForSingleObject(process, 10000);
+        ::CloseHandle(process);
+      }
+  }
+  // Waits for the frame of that caption; true when it shows a document of the form.
+  bool Wait(const std::string& caption) {
+    caption_ = caption;
+    for (DWORD end = ::GetTickCount() + 30000; !frame_ && ::GetTickCount() < end; ::Sleep(50)) {
+      PumpPending();
+      ::EnumWindows([](HWND h, LPARAM self) { return reinterpret_cast<TDebuggerSeen*>(self)->Look(h); },
+                    LPARAM(this));
+    }
+    if (!frame_) return false;
+    HWND document = nullptr;
+    for (DWORD end = ::GetTickCount() + 10000; !document && ::GetTickCount() < end; ::Sleep(50)) {
+      PumpPending();
+      ::EnumChildWindows(frame_, [](HWND h, LPARAM out) {
+        wchar_t name[32] = {};
+        ::GetClassNameW(h, name, 32);
+        if (std::wstring(name) != L"VDocMDIChild") return TRUE;
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+      }, LPARAM(&document));
+    }
+    return document != nullptr;
+  }
+
+ private:
+  BOOL Look(HWND h) {
+    DWORD id = 0;
+    ::GetWindowThreadProcessId(h, &id);
+    if (id == ::GetCurrentProcessId() || !::IsWindowVisible(h)) return TRUE;
+    wchar_t text[256] = {}, name[16] = {};
+    ::GetWindowTextW(h, text, 256);
+    ::GetClassNameW(h, name, 16);
+    const bool frame = win::Narrow(text) == caption_;
+    if (!frame && std::wstring(name) != L"#32770") return TRUE;
+    if (std::find(processes_.begin(), processes_.end(), id) == processes_.end()) processes_.push_back(id);
+    if (frame) frame_ = h;
+    else ::PostMessageW(h, WM_COMMAND, IDOK, 0);
+    return TRUE;
+  }
+  std::string caption_;
+  HWND frame_ = nullptr;
+  std::vector<DWORD> processes_;
+};
+
+// The debugging command writes the form beside and starts debugger.exe on it, whose frame
+// "Отладчик форм" shows the form as a document.
+TEST_F(FormViewTest, DebuggingStartsTheDebuggerOnTheWrittenForm) {
+  const fs::path written = fs::path(dm::TempFilePath("easy_db.frm").Val());
+  fs::remove(written);
+  VFormView* view = OpenForm(Named("Anketa"));
+  Send(view, CM_EASYDEBUG);
+  EXPECT_TRUE(fs::exists(written));
+  TDebuggerSeen debugger;
+  EXPECT_TRUE(debugger.Wait(kDebuggerTitle)) << "the debugger's frame with the form";
+  fs::remove(written);
+}
+
+// The mail roads over a running mail session of this workstation (IVANOV) beside PETROV's,
+// whose peer program lists the post office and receives every envelope.
+class FormViewMailTest : public FormViewTest {
+ protected:
+  void SetUp() override {
+    FormViewTest::SetUp();
+    q7::ResetLibraryState();
+    mail.Build("FVMAIL");
+    peer.Build(mail);
+    const std::string root = q7test::AbsolutePath(mail.root);
+    CreateDirectoryW(win::FileName(mail.local).c_str(), nullptr);
+    q7test::WriteAll(mail.local + "\\q7mail.dic", q7test::BookBytes({{0, 1, "Petrov", "PETROV", "MSK"}}, {}, 1));
+    session = root + "\\IVANOVIN";
+    keep = root + "\\KEEP";
+    for (const std::string& d : {session, keep}) CreateDirectoryW(win::FileName(d).c_str(), nullptr);
+    fake.winIni = root + "\\win.ini";
+    q7test::WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + root + "\r\n");
+    ASSERT_EQ(InitMail(nullptr, session.c_str(), kPKReceiveMail), 1);
+  }
+  void TearDown() override {
+    DoneMail();
+    q7::ResetLibraryState();
+    FormViewTest::TearDown();
+  }
+  // The address book's choice of PETROV, then OK.
+  static std::vector<TModalSteps::Step> ChoosePetrov() {
+    return {[](HWND d) {
+              q7test::Choose(d, q7::kListAddressees, 0);
+              q7test::Click(d, q7::kButtonSelect);
+            },
+            [](HWND d) { q7test::Click(d, IDOK); }};
+  }
+  // What PETROV's workstation receives: a line "subject|file,file" per envelope; the first
+  // file of the n-th envelope is kept as KEEP\<n>.dat.
+  std::string PeerReceives() const {
+    return peer.RunWith("docpeer.exe", {peer.winIni, peer.session, keep, peer.signal});
+  }
+  std::string Kept(int n) const { return q7test::ReadAll(keep + "\\" + std::to_string(n) + ".dat"); }
+
+  q7test::FakePlatform fake;
+  q7test::MailFixture mail;
+  q7test::PeerStation peer;
+  std::string session, keep;
+};
+
+}  // namespace
+
+namespace {
+
+// A form sent goes to the chosen user as its record, with the files it links.
+TEST_F(FormViewMailTest, ASentFormReachesTheChosenUserAsItsRecord) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  TSeen seen;
+  Run(seen, ChoosePetrov(), [&] { Send(view, CM_SENDFORMTO); });
+  EXPECT_EQ(PeerReceives(), "|x.frm\n");
+  const std::string kept = keep + "\\0.dat";
+  VFormInfo arrived;
+  ASSERT_TRUE(pk::ReadRecordInto(kept.c_str(), arrived));
+  EXPECT_EQ(std::string(arrived.Name.Val()), "Anketa");
+  ASSERT_EQ(arrived.PageCount(), 1);
+  EXPECT_EQ(arrived.Page(0)->ElemCount(), 1);
+}
+
+// Network debugging hands the address chosen in the book to the debugger, which names it in
+// its caption.
+TEST_F(FormViewMailTest, NetworkDebuggingGivesTheDebuggerTheChosenAddress) {
+  VFormView* view = OpenForm(Named("Anketa"));
+  TSeen seen;
+  Run(seen, ChoosePetrov(), [&] { Send(view, CM_NETDEBUG); });
+  TDebuggerSeen debugger;
+  // "Отладчик форм - адресат: PETROV.MSK"
+  EXPECT_TRUE(debugger.Wait(std::string(kDebuggerTitle) + " - \xE0\xE4\xF0\xE5\xF1\xE0\xF2: PETROV.MSK"));
+  fs::remove(dm::TempFilePath("easy_db.frm").Val());
+}
+
+// The finish by the server mode. Without a server the form goes to the chosen user as a
+// finished form. "Пассивный" sends the same to the chosen user and to the document server
+// (here this workstation, whose box in the post office then records it twice). "Активный" hands the
+// form to the document server (here PETROV) in a server message naming the chosen user.
+// The frame is asked to close each time.
+TEST_F(FormViewMailTest, FinishSendsByTheServerMode) {
+  MakeStore();
+  // "Реплика серверу" as the mail carries it (code page 866).
+  const std::string serverSubject = "\x90\xA5\xAF\xAB\xA8\xAA\xA0 \xE1\xA5\xE0\xA2\xA5\xE0\xE3";
+  struct Case {
+    const char* mode;
+    const char* server;
+    std::string received;
+    bool serverToo;  // this workstation got the envelope too, as the server
+  } cases[] = {{"0", "IVANOV.MSK", "|newss.frm\n", false},
+               {"2", "IVANOV.MSK", "|newss.frm\n", true},
+               {"1", "PETROV.MSK", serverSubject + "|ARD10.TMP\n", false}};
+  int closes = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    mail.Set("ServerMode", c.mode, "PostKit");
+    mail.Set("ServerAddress", c.server, "PostKit");
+    const std::string ownBox = mail.InOffice("IVANOV.BOX"), petrovBox = mail.InOffice("PETROV.BOX");
+    const size_t ownBefore = q7test::ReadAll(ownBox).size(), petrovBefore = q7test::ReadAll(petrovBox).size();
+    VFormView* view = OpenForm(Named("Anketa"));
+    TSeen seen;
+    std::vector<TModalSteps::Step> steps = {seen.Answer(IDOK), seen.Answer(IDOK)};
+    if (!Stored().empty()) steps.push_back(seen.Answer(IDYES));  // the stored form replaced
+    for (auto& step : ChoosePetrov()) steps.push_back(step);
+    Run(seen, steps, [&] { Send(view, CM_FORMFINISH); });
+    EXPECT_EQ(Frame->Closes, ++closes);
+    EXPECT_EQ(PeerReceives(), c.received);
+    // Each envelope leaves one record of the same size in every box it concerns: this
+    // workstation's as the sender's, and as the server's in the passive mode.
+    const size_t petrovGrew = q7test::ReadAll(petrovBox).size() - petrovBefore;
+    EXPECT_GT(petrovGrew, 0u);
+    EXPECT_EQ(q7test::ReadAll(ownBox).size() - ownBefore, (c.serverToo ? 2 : 1) * petrovGrew);
+    const std::string kept = keep + "\\0.dat";
+    if (c.mode[0] == '1') {
+      VServerMsg message;
+      message.Document = new VDocInfo;
+      ASSERT_TRUE(pk::ReadRecordInto(kept.c_str(), message));
+      EXPECT_EQ(message.Code, 4);
+      EXPECT_EQ(std::string(message.Document->Form->Name.Val()), "Anketa");
+      PKAddressInfo to;
+      message.Addressees.GetInfo(&to, 0);
+      EXPECT_EQ(to.Address, "PETROV.MSK");
+    } else {
+      VFormInfo arrived;
+      ASSERT_TRUE(pk::ReadRecordInto(kept.c_str(), arrived));
+      EXPECT_EQ(std::string(arrived.Name.Val()), "Anketa");
+      EXPECT_NE(arrived.State & kStateReleased, 0) << "finished";
+    }
+    Rulers->Destroy();
+    delete Rulers;
+    Rulers = nullptr;
+  }
 }
 
 }  // namespace
