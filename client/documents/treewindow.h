@@ -202,6 +202,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CPlace* LastPainted() const { return lastPainted; }
   bool HasFocus() const { return hasFocus; }
   CHistoryList* OpenedHistory() const { return opened.get(); }
+  CHistoryList* CreatedHistory() const { return created.get(); }
 
   // The tree window made last.
   static CTreeWindow* Active;
