@@ -137,7 +137,7 @@ long accKadrel::PrintDocument(long handle, long) {
 }
 
 long accKadrel::Receive(long, long) {
-  // Not yet: the tree window's receive command.
+  if (CTreeWindow* tree = acc::Tree()) tree->Receive();
   return 1;
 }
 

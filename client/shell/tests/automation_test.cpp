@@ -17,6 +17,7 @@
 #include "docpost.h"
 #include "explorer_fixture.h"
 #include "placetree.h"
+#include "receivetexts.h"
 #include "startup.h"
 #include "vdoc.h"
 #include "vfields.h"
@@ -257,6 +258,12 @@ TEST_F(AutomationTest, FoldersMadeNamedFoundMarkedOpenedMovedAndDeleted) {
   icons.hookAnswer = 0;
   EXPECT_EQ(kadrel.DeleteByHandle(unnamed, 0), 1);
   EXPECT_EQ(PlaceTree.FindPlaceByHandle(uint32_t(unnamed))->Owner, PlaceTree.Trash);
+  // A refused move and a vetoed clearing answer 0.
+  EXPECT_EQ(kadrel.MoveTo(other, made), 0) << "a folder into its own subfolder";
+  icons.hookAnswer = 1;  // hook 105 vetoes
+  EXPECT_EQ(accFolder(other).DeleteAll(0x30), 0);
+  EXPECT_EQ(orders->Owner, PlaceTree.FindPlaceByHandle(uint32_t(other)));
+  icons.hookAnswer = 0;
   EXPECT_EQ(accFolder(other).DeleteAll(0x30), 1);
   EXPECT_EQ(accFolder(other).GetSubFolderCount(), 0);
   EXPECT_EQ(orders->Owner, PlaceTree.Trash) << "the cleared folder's subfolder went to the trash";
@@ -360,6 +367,37 @@ TEST_F(AutomationTest, DocumentFromAFormFileHasNoGrantsAndIsFilledAndRead) {
   EXPECT_EQ(std::string(place->Name.Val()), std::string(1023, 'r'));
   EXPECT_EQ(document.SetName(nullptr), 0);
   EXPECT_EQ(kadrel.GetLastError(), 100);
+
+  // The folder lists it; a copy and a save through the tree window's commands.
+  accFolder work(H(Work()));
+  const int count = work.GetDocumentCount();
+  EXPECT_EQ(count, Work()->Documents.Count());
+  EXPECT_EQ(work.GetDocumentHandle(count - 1), H(Work()->Document(count - 1)));
+  EXPECT_EQ(accDocument(H(place)).CreateCopy(), 1);
+  EXPECT_EQ(work.GetDocumentCount(), count + 1);
+  EXPECT_EQ(accDocument(H(place)).SaveDocument(), 1);
+}
+
+TEST_F(AutomationTest, TheTreeWindowsInteractiveCommands) {
+  // Receiving runs the tree window's command, whose box says the mail has not started.
+  icons.boxes.clear();
+  EXPECT_EQ(kadrel.Receive(7, 8), 1);
+  ASSERT_EQ(icons.boxes.size(), 1u);
+  EXPECT_EQ(icons.boxes[0].text, kMailNotStarted);
+
+  tree->SelectPlace(Work(), 0);
+  icons.chooser = [] {
+    auto* form = new VFormInfo;
+    form->Name = "Chosen";
+    return form;
+  };
+  icons.typedName = "Typed";
+  const long made = kadrel.CreateNewDocument();
+  ASSERT_NE(made, 0);
+  EXPECT_STREQ(kadrel.GetName(made), "Typed");
+  EXPECT_EQ(PlaceTree.FindPlaceByHandle(uint32_t(made))->Owner, Work());
+  icons.inputAnswer = 2;  // the name prompt cancelled
+  EXPECT_EQ(kadrel.CreateNewDocument(), 0);
 }
 
 TEST_F(AutomationTest, FormFilesOfAnyBytesAreRefusedWithoutAPlace) {
