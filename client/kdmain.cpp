@@ -2,6 +2,7 @@
 // which works with the mail host through the mail program; without it the network one.
 #include <windows.h>
 
+#include "automation.h"
 #include "cplace.h"
 #include "dbman.h"
 #include "dialoghooks.h"
@@ -47,7 +48,10 @@ int OwlMain(int argc, char* argv[]) {
   SetViewManHooks(hooks);
   InstallExplorerHooks();
   InstallDialogHooks();
+  // The modules' result buffer exists before any module can call.
+  AllocateResultBuffer();
   int result = RunClient(argc, argv, &MakeClientObject);
+  FreeResultBuffer();
   delete DocHost;
   DocHost = nullptr;
   return result;

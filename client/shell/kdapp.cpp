@@ -100,7 +100,8 @@ void VTreeApp::InitMainWindow() {
   auto* viewman = new CViewMan();
   auto* main = new VMainWindow(Options ? Options->Caption : "", MAKEINTRESOURCEW(kMainMenu), *viewman);
   SetMainWindow(main);
-  main->Insert(*new CStatBar(main), TDecoratedFrame::Bottom);
+  StatBar = new CStatBar(main);
+  main->Insert(*StatBar, TDecoratedFrame::Bottom);
   auto* bar = new VControlBar(main, TGadgetWindow::Horizontal, new TGadgetWindowFont(10));
   if (settings) settings->ControlBar = bar;
   main->SetControlBar(bar);
