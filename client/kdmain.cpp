@@ -10,6 +10,7 @@
 #include "explorer.h"
 #include "kdapp.h"
 #include "kdbuild.h"
+#include "midtable.h"
 #include "viewman.h"
 
 namespace {
@@ -48,6 +49,7 @@ int OwlMain(int argc, char* argv[]) {
   SetViewManHooks(hooks);
   InstallExplorerHooks();
   InstallDialogHooks();
+  InstallMidTable();
   // The modules' result buffer exists before any module can call.
   AllocateResultBuffer();
   int result = RunClient(argc, argv, &MakeClientObject);
