@@ -42,7 +42,8 @@ enum : int {
   kCmRename = 3214, kCmDelete = 3215, kCmMark = 3216, kCmClearFolder = 3219,
   kCmProperties = 3221, kCmDuplicate = 3252, kCmCopyDocument = 3253, kCmShowRoute = 3254,
   kCmPrepareReply = 3292, kCmNewMailMessage = 3293, kCmUnmarkAll = 3217, kCmMarkFolder = 3222,
-  kCmUnmarkFolder = 3223,
+  kCmUnmarkFolder = 3223, kCmSendTo = 3271, kCmSendCopies = 3272, kCmSendArchive = 3294,
+  kCmReturnDocument = 3309, kCmSendAsMail = 3291,
 };
 
 // Paint flags of a place.

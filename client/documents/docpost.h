@@ -9,6 +9,7 @@ class PKEnvelope;
 class VDocInfo;
 class VDocReceipt;
 class VFormInfo;
+class VClientServerCommand;
 class VServerMsg;
 
 class CDocPost {
@@ -21,6 +22,7 @@ class CDocPost {
   // Each 1 when the mail library took the envelope, else 0.
   virtual int SendEnvelope(PKEnvelope& envelope);
   virtual int SendServerMessage(VServerMsg& message);
+  virtual int SendCommand(VClientServerCommand& command, PKAddress& to);
   virtual int SendCopy(VDocInfo& document, PKAddress& to);
   virtual int SendPlainMail(VFormInfo& form, PKAddress& to);
   virtual int SendReceipt(VDocReceipt& receipt);

@@ -39,7 +39,6 @@
 CExplorer* CExplorer::Last = nullptr;
 TWindow* (*CExplorer::MakeSearchDialog)(CExplorer&) = nullptr;
 void (*CExplorer::EditOptions)(CExplorer&, int) = nullptr;
-int (*CExplorer::PrepareForClose)(CTreeWindow&) = nullptr;
 
 namespace {
 
@@ -111,6 +110,8 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   EV_COMMAND(kCmClearPassword, CmPassword),
   EV_COMMAND(kCmDescription, CmDescriptionMode),
   EV_COMMAND(kCmHand, CmHand),
+  EV_COMMAND(kCmReturnDocument, CmReturnDocument),
+  EV_COMMAND(kCmSendAsMail, CmSendAsMail),
   KD_FRAME_COMMAND(1), KD_FRAME_COMMAND(2), KD_FRAME_COMMAND(3), KD_FRAME_COMMAND(4),
   KD_FRAME_COMMAND(5), KD_FRAME_COMMAND(6), KD_FRAME_COMMAND(7), KD_FRAME_COMMAND(8),
   KD_FRAME_COMMAND(9), KD_FRAME_COMMAND(10), KD_FRAME_COMMAND(11), KD_FRAME_COMMAND(12),
@@ -644,10 +645,15 @@ void CExplorer::MailAttributes() {
 
 // --- Closing
 
+void CExplorer::CmReturnDocument() {
+  if (pane && tree) tree->SendSelection(kSendReturn);
+}
+
 bool CExplorer::CanClose() {
   if (!TWindow::CanClose()) return false;
-  const int agreed = PrepareForClose && tree ? PrepareForClose(*tree) : 1;
-  if (!agreed) return false;
+  if (tree && !tree->PrepareForClose()) return false;
+  // The session's background work stops only once the exit is agreed.
+  if (tree) tree->KillTimers();
   if (HWND main = MainHandle()) ::PostMessageW(main, WM_CLOSE, 0, 0);
   return true;
 }
@@ -665,7 +671,11 @@ void InstallExplorerHooks() {
   };
   hooks.prepareForOpen = [](TWindow* window) {
     if (auto* explorer = dynamic_cast<CExplorer*>(window))
-      if (explorer->Tree()) explorer->Tree()->ArmTimers();
+      if (explorer->Tree()) explorer->Tree()->PrepareForOpen();
+  };
+  hooks.checkUnsentDocuments = [](TWindow* window) {
+    if (auto* explorer = dynamic_cast<CExplorer*>(window))
+      if (explorer->Tree()) explorer->Tree()->CheckUnsentDocuments();
   };
   hooks.closeFrames = [](TWindow* window) {
     if (auto* explorer = dynamic_cast<CExplorer*>(window)) explorer->CloseFrames();

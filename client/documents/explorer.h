@@ -78,12 +78,10 @@ class CExplorer : public TWindow {
   // A search frame made by the search command joins the list and comes up.
   void AddSearchFrame(FrameDlg* frame);
 
-  // What the shell's dialogs bring: the search dialog of a new frame, the options
-  // dialog (mode 0 common, 1 document work) and the exit procedure; unset ones do nothing
-  // (the exit then agrees).
+  // What the shell's dialogs bring: the search dialog of a new frame and the options
+  // dialog (mode 0 common, 1 document work); unset ones do nothing.
   static TWindow* (*MakeSearchDialog)(CExplorer& explorer);
   static void (*EditOptions)(CExplorer& explorer, int mode);
-  static int (*PrepareForClose)(CTreeWindow& tree);
 
  protected:
   void SetupWindow() override;
@@ -114,6 +112,9 @@ class CExplorer : public TWindow {
   void CmPreview() { PrintShown(true); }
   void CmPrinterSetup();
   void CmFontNothing() {}
+  // Return to the previous point; only while a right pane is shown.
+  void CmReturnDocument();
+  void CmSendAsMail() {}
   void CmDuplicatePage();
   void CmDeletePage();
   void CmUndoChanges();

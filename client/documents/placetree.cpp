@@ -163,6 +163,12 @@ CDocument* CPlaceTree::FindSentCopyByIdent(const AUniqueIdent& ident) const {
   return static_cast<CDocument*>(FindFirst(MatchesIdent, &query));
 }
 
+CDocument* CPlaceTree::FindDocumentLike(const CDocument& other) const {
+  constexpr uint32_t kKinds = kPlaceCopy | kPlaceSentCopy;
+  IdentQuery query{&other.Ident, kKinds & ~other.Flags, kKinds & other.Flags};
+  return static_cast<CDocument*>(FindFirst(MatchesIdent, &query));
+}
+
 CDocument* CPlaceTree::FindDocumentInFolder(const AUniqueIdent& ident,
                                             const CFolder* folder) const {
   for (CPlace* place : HiWay)

@@ -45,6 +45,8 @@ class CPlaceTree {
   CDocument* FindDocumentByIdent(const AUniqueIdent& ident) const;
   CDocument* FindOriginalByIdent(const AUniqueIdent& ident) const;
   CDocument* FindSentCopyByIdent(const AUniqueIdent& ident) const;
+  // The first alive document with the other's identifier and its copy and sent-copy flags.
+  CDocument* FindDocumentLike(const CDocument& other) const;
   CDocument* FindDocumentInFolder(const AUniqueIdent& ident, const CFolder* folder) const;
   CFolder* FindFolderByName(const char* name) const;
   // The first alive folder not in the trash with an owner address of the sender's text

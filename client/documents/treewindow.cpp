@@ -68,6 +68,10 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_COMMAND(kCmShowRoute, ShowRoute),
   EV_COMMAND(kCmPrepareReply, CmPrepareReply),
   EV_COMMAND(kCmNewMailMessage, CmNewMailMessage),
+  EV_COMMAND(kCmSendDocument, CmSendOn),
+  EV_COMMAND(kCmSendTo, CmSendTo),
+  EV_COMMAND(kCmSendCopies, CmSendCopies),
+  EV_COMMAND(kCmSendArchive, CmSendToArchive),
   EV_MESSAGE(KD_DocumentReceived, EvDocumentReceived),
   EV_MESSAGE(KD_ReceiptReceived, EvReceiptReceived),
   EV_MESSAGE(KD_HostTransferDone, EvHostTransferDone),
@@ -118,10 +122,7 @@ void CTreeWindow::CleanupWindow() {
   TWindow::CleanupWindow();
 }
 
-bool CTreeWindow::CanClose() {
-  KillTimers();
-  return true;
-}
+bool CTreeWindow::CanClose() { return true; }
 
 void CTreeWindow::SetTreeFont() {
   TFont* font = Options ? Options->TreeFont : nullptr;

@@ -33,6 +33,13 @@ enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
 // Delete flags: for good instead of into the trash.
 enum : uint16_t { kDeleteForGood = 0x1 };
 
+// Send flag of the remote build: a host connection follows the sending.
+enum : uint16_t { kSendConnect = 0x20 };
+
+// Set when the program must end without questions: the start stops before its checks and
+// the end of work asks nothing.
+extern int16_t QuickExit;
+
 // The logical timers of a tree window.
 enum : unsigned {
   kTimerShow = 1, kTimerMail = 2, kTimerChangeCheck = 3, kTimerAutoSave = 4, kTimerControl = 5,
@@ -52,7 +59,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument);
   // Stores the tree; the last tree window frees it.
   ~CTreeWindow() override;
-  // Kills the timers; yes.
+  // Yes; the timers stay until the end of work is agreed (KillTimers).
   bool CanClose() override;
   CPlace* FindDocumentByIdent(const AUniqueIdent& ident) override;
 
@@ -91,6 +98,34 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // value x unit x 1000 ms in 64 bits, clamped to the timer manager's largest interval;
   // 0 for a value of 0 or below.
   static unsigned long TimerInterval(long value, int unitCode);
+  // Stops the five timers: once the end of work is agreed, or when the window goes.
+  void KillTimers();
+
+  // --- Start and end of work
+  // The first explorer's start: marks cleared, the restore, every folder sorted, unsaved
+  // documents of a crash restored, the control check and the timers armed; 1.
+  int PrepareForOpen();
+  // Re-sorts every folder through its index, with a progress window.
+  void ReadAllFolderContents();
+  // 1, or 0 when Shift on the box kept the autosave copies for the next start.
+  int CheckRestore();
+  // The mail check of the start, or the remote build's offer to connect for unsent documents.
+  void CheckUnsentDocuments();
+  // 1 when the program may end, 0 when the closing is cancelled.
+  int PrepareForClose();
+  // The host connection of the remote build (ConnectToHost unless a test sets its own).
+  static int (*ConnectHost)(uint16_t mode);
+
+  // --- Sending
+  // Sends the marked places, or the command place; 1 when the loop ran, 0 when refused.
+  int SendSelection(uint16_t flags);
+  // The database's answer for one place, or 1 for a place that is skipped.
+  uint16_t SendOnePlace(CPlace* place, uint16_t flags);
+  // Send on (Shift: the remote build connects after), to, copies, to the archive.
+  void CmSendOn();
+  void CmSendTo();
+  void CmSendCopies();
+  void CmSendToArchive();
 
   // --- Mail
   // The mail check: the number of documents and letters received (0 to 32767); 0 when it
@@ -263,7 +298,10 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   int ScrollY() const;
   void Show(CPlace* place);  // current, selected, shown and scrolled to
   void FirstOrLast(bool last);
-  void KillTimers();
+  // The exit's questions for each modified document; 0 on Cancel.
+  int AskUnsavedDocuments();
+  // A send command of the main menu, then the network build's mail check.
+  void SendCommand(uint16_t flags);
   void MarkFolderDocuments(int mode);
   // Stores a reply or mail message in the folder and selects it.
   void PlaceNewDocument(CFolder* folder, VDocInfo* document);

@@ -73,7 +73,9 @@ VDocInfo* accDocument::Data() const {
 
 long accDocument::ReturnDoc() {
   if (!Place()) return Fail(kAccBadObject);
-  // Not yet: the explorer's return command waits for the tree window's send of a selection.
+  // The explorer's command: it returns the document its right pane shows.
+  if (CExplorer* explorer = acc::Tree()->Explorer())
+    explorer->SendMessage(WM_COMMAND, kCmReturnDocument);
   return 1;
 }
 

@@ -115,6 +115,8 @@ TEST_F(TreeTest, LookupsSkipPlacesThatAreNotAlive) {
   EXPECT_EQ(PlaceTree.FindDocumentByIdent(original->Ident), copy);
   EXPECT_EQ(PlaceTree.FindOriginalByIdent(original->Ident), original);
   EXPECT_EQ(PlaceTree.FindSentCopyByIdent(original->Ident), copy);
+  EXPECT_EQ(PlaceTree.FindDocumentLike(*original), original) << "the kind counts with the identifier";
+  EXPECT_EQ(PlaceTree.FindDocumentLike(*copy), copy);
   EXPECT_EQ(PlaceTree.FindPlaceByFlags(kPlaceMarked), copy);
   EXPECT_EQ(PlaceTree.CountMarked(), 1);
   EXPECT_EQ(PlaceTree.FindPlaceByHandle(original->Handle), original);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -65,6 +66,9 @@ class Unterminated {
   static constexpr size_t kPage = 65536;
   char* base = nullptr;
 };
+
+// The please-wait text of a return: "Возврат документа".
+const char kReturning[] = "\xC2\xEE\xE7\xE2\xF0\xE0\xF2 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0";
 
 long H(const CPlace* place) { return static_cast<long>(place->Handle); }
 
@@ -379,6 +383,18 @@ TEST_F(AutomationTest, DocumentFromAFormFileHasNoGrantsAndIsFilledAndRead) {
 }
 
 TEST_F(AutomationTest, TheTreeWindowsInteractiveCommands) {
+  // Returning runs the explorer's return command for what its right pane shows.
+  CDocument* letter = AddFillable(Work(), "letter");
+  tree->SelectPlace(Work(), 0);
+  ASSERT_NE(explorer->RightPane(), nullptr);
+  tree->SetCurrent(letter);
+  icons.waits.clear();
+  MailStarted = 1;
+  EXPECT_EQ(accDocument(H(letter)).ReturnDoc(), 1);
+  MailStarted = 0;
+  EXPECT_NE(std::find(icons.waits.begin(), icons.waits.end(), std::string(kReturning) + "\r\nletter"),
+            icons.waits.end());
+
   // Receiving runs the tree window's command, whose box says the mail has not started.
   icons.boxes.clear();
   EXPECT_EQ(kadrel.Receive(7, 8), 1);
