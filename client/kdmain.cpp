@@ -2,6 +2,7 @@
 // which works with the mail host through the mail program; without it the network one.
 #include <windows.h>
 
+#include "automation.h"
 #include "cplace.h"
 #include "dbman.h"
 #include "dialoghooks.h"
@@ -9,6 +10,7 @@
 #include "explorer.h"
 #include "kdapp.h"
 #include "kdbuild.h"
+#include "midtable.h"
 #include "viewman.h"
 
 namespace {
@@ -47,7 +49,11 @@ int OwlMain(int argc, char* argv[]) {
   SetViewManHooks(hooks);
   InstallExplorerHooks();
   InstallDialogHooks();
+  InstallMidTable();
+  // The modules' result buffer exists before any module can call.
+  AllocateResultBuffer();
   int result = RunClient(argc, argv, &MakeClientObject);
+  FreeResultBuffer();
   delete DocHost;
   DocHost = nullptr;
   return result;

@@ -70,10 +70,10 @@ bool ChooseFromLibrary(ChosenForm& chosen) {
 }
 
 // A new document on a fresh copy of the chosen form with its grants.
-std::unique_ptr<VDocInfo> NewDocument(ChosenForm& chosen) {
-  std::unique_ptr<VFormInfo> form = FormFrom(chosen.pack);
+std::unique_ptr<VDocInfo> NewDocument(AMemPack& formStream, unsigned grants) {
+  std::unique_ptr<VFormInfo> form = FormFrom(formStream);
   if (!form) return nullptr;
-  form->SetScriptGrants(chosen.grants);
+  form->SetScriptGrants(grants);
   auto document = std::make_unique<VDocInfo>();
   delete document->Form;
   document->Form = form.release();
@@ -91,11 +91,17 @@ void PrepareNewDocument(VDocInfo* document) {
 
 }  // namespace
 
+VDocInfo* CDBMan::NewFromForm(AMemPack& formStream, unsigned grants) {
+  std::unique_ptr<VDocInfo> document = NewDocument(formStream, grants);
+  if (document) PrepareNewDocument(document.get());
+  return document.release();
+}
+
 CDocument* CDBMan::CreateFromForm(CFolder* folder, int count) {
   ChosenForm chosen;
   if (!(DocHost->ShiftPressed() && ReadLastForm(chosen)) && !ChooseFromLibrary(chosen))
     return nullptr;
-  std::unique_ptr<VDocInfo> document = NewDocument(chosen);
+  std::unique_ptr<VDocInfo> document = NewDocument(chosen.pack, chosen.grants);
   if (!document) return nullptr;
 
   auto name = std::make_unique<char[]>(kNameSize);
@@ -108,7 +114,7 @@ CDocument* CDBMan::CreateFromForm(CFolder* folder, int count) {
   if (series) DocHost->OpenProgress(count, kCreatingSeries);
   CDocument* made = nullptr;
   for (int i = 0; i < count; ++i) {
-    if (i) document = NewDocument(chosen);
+    if (i) document = NewDocument(chosen.pack, chosen.grants);
     PrepareNewDocument(document.get());
     std::string placeName = name.get();
     if (series) {

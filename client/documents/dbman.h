@@ -19,6 +19,7 @@ enum : uint16_t {
 };
 
 class ADWH;
+class AMemPack;
 class ADataStorage;
 class AIndex;
 class AObject;
@@ -72,6 +73,10 @@ class CDBMan {
   // user chooses from the form library (with Shift, the form chosen last), each from a
   // fresh copy of the form with its grants. The place of the last made, or null.
   CDocument* CreateFromForm(CFolder* folder, int count);
+  // A new document, owned by the caller, on a fresh copy of the form in the stream with
+  // the grants: the creator's first route points passed, event 5 run, named "Без имени"
+  // and its open fields built. Null when the stream holds no valid form.
+  static VDocInfo* NewFromForm(AMemPack& formStream, unsigned grants);
   void MoveDocument(CFolder* target, CDocument* place);
   void DeleteDocument(CFolder* folder, CDocument* place);
   void DeleteFolderDocuments(CFolder* folder);

@@ -9,6 +9,7 @@
 #include "kdbuild.h"
 #include "mailtexts.h"
 #include "mainwin.h"
+#include "midiface.h"
 #include "notekit.h"
 #include "objmakers.h"
 #include "ownermenu.h"
@@ -33,9 +34,6 @@ constexpr int kAlreadyRunningExit = -1;
   win::ShowMessageBox(nullptr, kTextTerminate, kCaptionAttention, MB_OK | MB_ICONSTOP | MB_TASKMODAL);
   ::ExitProcess(kAbnormalExit);
 }
-
-// Until the message interface exists every MID is unknown.
-intptr_t ZVP_CALL UnknownMid(intptr_t, intptr_t, intptr_t) { return 0; }
 
 void WindowsHelp(const char* file) {
   VGlobal* settings = GETGLOBAL();
@@ -139,7 +137,7 @@ int RunClient(int argc, char* argv[], AObjectMaker clientMaker) {
     CommandLine = new CmdLine(argc, argv);
     Options = new COptions();
     SetSplashStatus(kTextModules);
-    PlugManager = new PlugMan(settings->PluginPath.Val(), &UnknownMid);
+    PlugManager = new PlugMan(settings->PluginPath.Val(), &MIDCallback);
     HookManager = new HookMan(*PlugManager);
     SetSplashStatus(kTextModulesDone);
     {

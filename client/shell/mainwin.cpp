@@ -13,7 +13,9 @@
 #include "mailtexts.h"
 #include "notekit.h"
 #include "ownermenu.h"
+#include "pidlg.h"
 #include "plugman.h"
+#include "shellwin.h"
 #include "statbar.h"
 #include "vbars.h"
 #include "vbuttongadget.h"
@@ -53,7 +55,10 @@ int BitmapOf(int command) {
 }
 
 // The handle of the tree window's current place for a plug-in; 0 without one.
-intptr_t CurrentPlaceHandle() { return 0; }
+intptr_t CurrentPlaceHandle() {
+  const auto& hooks = GetViewManHooks();
+  return hooks.currentPlace ? intptr_t(hooks.currentPlace()) : 0;
+}
 
 }  // namespace
 
@@ -83,6 +88,11 @@ DEFINE_RESPONSE_TABLE1(VMainWindow, TDecoratedMDIFrame)
   EV_MESSAGE(KD_HostTransferDone, EvHostTransferDone),
   EV_MESSAGE(KD_RestoreMain, EvRestoreMain),
   EV_MESSAGE(KD_Query, EvQuery),
+  EV_MESSAGE(KD_MIDInterface, EvMIDInterface),
+  EV_MESSAGE(KD_PlugInCall, EvPlugInCall),
+  EV_MESSAGE(KD_MIDInterfacePosted, EvMIDInterfacePosted),
+  EV_MESSAGE(KD_PlugInCallPosted, EvPlugInCallPosted),
+  EV_COMMAND(kCmPlugInInfo, CmPlugInInfo),
 END_RESPONSE_TABLE;
 
 VMainWindow::VMainWindow(const char* caption, TResId menu, CViewMan& clientWindow)
@@ -100,6 +110,7 @@ VMainWindow::~VMainWindow() {
 
 void VMainWindow::SetupWindow() {
   TDecoratedMDIFrame::SetupWindow();
+  midInterface = std::make_unique<CMidInterface>(HWindow);
   SetControlBarPos(0);
   HMENU bar = ::GetMenu(HWindow);
   if (!bar) return;
@@ -298,6 +309,14 @@ void VMainWindow::RunPlugInFile(const char* file) {
   plugin->Call(ZVP_EV_RUN, CurrentPlaceHandle(), 0);
 }
 
+void VMainWindow::CmPlugInInfo() {
+  if (IsShiftPressed() && lastPlugIn != -1) {
+    RunPlugIn(lastPlugIn);
+    return;
+  }
+  CDialogPIInfo(this, &lastPlugIn).Execute();
+}
+
 LRESULT VMainWindow::EvRebuildControlBar(WPARAM, LPARAM) {
   RebuildControlBar();
   return 0;
@@ -318,4 +337,20 @@ LRESULT VMainWindow::EvQuery(WPARAM query, LPARAM) {
   if (query == 0 || query == 1535) return reinterpret_cast<LRESULT>(kTextProgramTitle);
   if (query == 1536) return 65542;
   return 0;
+}
+
+LRESULT VMainWindow::EvMIDInterface(WPARAM code, LPARAM value) {
+  return midInterface ? midInterface->MIDInterface(code, value, SentFromThisThread()) : 0;
+}
+
+LRESULT VMainWindow::EvPlugInCall(WPARAM code, LPARAM value) {
+  return midInterface ? midInterface->PlugInCall(code, value, SentFromThisThread()) : 0;
+}
+
+LRESULT VMainWindow::EvMIDInterfacePosted(WPARAM code, LPARAM value) {
+  return midInterface ? midInterface->MIDInterface(code, value, false) : 0;
+}
+
+LRESULT VMainWindow::EvPlugInCallPosted(WPARAM code, LPARAM value) {
+  return midInterface ? midInterface->PlugInCall(code, value, false) : 0;
 }

@@ -3,9 +3,11 @@
 // MDI client is the view manager. Its window class is the one outside programs look for.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "midiface.h"
 #include "owl.h"
 
 class CViewMan;
@@ -19,7 +21,7 @@ enum : unsigned {
   KD_RebuildControlBar = 1318, KD_Alive = 1324, KD_RestoreMain = 1525, KD_Query = 1534,
   kCmControlBarPos = 3262, kCmRunPrevious = 3278, kCmAbout = 3261, kCmThanks = 3330, kCmSystemInfo = 3310,
   kCmSettingsDoc = 3280, kCmSettingsCommon = 3279, kCmReceive = 3210, kCmConnect = 3270,
-  kCmPlugInFirst = 10000, kCmPlugInLast = 10999,
+  kCmPlugInFirst = 10000, kCmPlugInLast = 10999, kCmPlugInInfo = 11000,
 };
 
 // The control bar's items from a "CONTROLBAR" text: the numbers between blanks, a piece
@@ -60,6 +62,12 @@ class VMainWindow : public TDecoratedMDIFrame {
   LRESULT EvHostTransferDone(WPARAM first, LPARAM);
   LRESULT EvRestoreMain(WPARAM, LPARAM);
   LRESULT EvQuery(WPARAM query, LPARAM);
+  // The message interface: sent from this thread, or from elsewhere or posted.
+  LRESULT EvMIDInterface(WPARAM code, LPARAM value);
+  LRESULT EvPlugInCall(WPARAM code, LPARAM value);
+  LRESULT EvMIDInterfacePosted(WPARAM code, LPARAM value);
+  LRESULT EvPlugInCallPosted(WPARAM code, LPARAM value);
+  void CmPlugInInfo();
 
  private:
   void AddDebugMenu();
@@ -70,6 +78,7 @@ class VMainWindow : public TDecoratedMDIFrame {
   CViewMan* client;
   VControlBar* controlBar = nullptr;
   int lastPlugIn = -1;
+  std::unique_ptr<CMidInterface> midInterface;
 
   DECLARE_RESPONSE_TABLE(VMainWindow);
 };

@@ -21,7 +21,8 @@ class CViewMan;
 // `restoreLogin` asks the password of a protected database when the minimised main window
 // is restored (0 when refused). `showDialog` runs the dialog of a main-window command
 // (program information 3261, system information 3310) over the parent; `makeDragMan`
-// and `deleteDragMan` make the drag manager at the first paint and delete it at the end.
+// and `deleteDragMan` make the drag manager at the first paint and delete it at the end;
+// `currentPlace` answers the run-time handle of the active tree window's current place.
 struct ViewManHooks {
   TWindow* (*make)(CViewMan& viewman, void* place, const TRect& rect) = nullptr;
   HWND (*treeWindow)(TWindow* explorer) = nullptr;
@@ -35,6 +36,7 @@ struct ViewManHooks {
   void (*showDialog)(unsigned command, TWindow* parent) = nullptr;
   void (*makeDragMan)() = nullptr;
   void (*deleteDragMan)() = nullptr;
+  uint32_t (*currentPlace)() = nullptr;
 };
 void SetViewManHooks(const ViewManHooks& hooks);
 const ViewManHooks& GetViewManHooks();

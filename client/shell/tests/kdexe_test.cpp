@@ -1,13 +1,17 @@
 // The whole client program in child processes on a working folder of its own: a second
 // start on the same folder shows its box and ends with -1 while the first runs on, and
-// Alt+X ends the first at once with the options and the settings record saved.
+// Alt+X ends the first at once with the options and the settings record saved. Both
+// programs export the automation objects by their ordinals, and a module linked against
+// the import library drives them inside the running client.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -129,7 +133,108 @@ void PressAltX(HWND main) {
   ::SendInput(4, keys, sizeof keys[0]);
 }
 
+// The export table of a program file: ordinal to name, and ordinal to code address (0
+// for an export that is forwarded or has no address).
+struct ExportTable {
+  std::map<unsigned, std::string> names;
+  std::map<unsigned, uint32_t> addresses;
+  unsigned base = 0, count = 0;
+};
+
+ExportTable ReadExports(const std::string& image) {
+  ExportTable table;
+  auto at = [&](size_t offset, size_t size) { return offset + size <= image.size(); };
+  if (!at(0, sizeof(IMAGE_DOS_HEADER))) return table;
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image.data());
+  if (!at(size_t(dos->e_lfanew), sizeof(IMAGE_NT_HEADERS64))) return table;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(image.data() + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const auto* sections = IMAGE_FIRST_SECTION(nt);
+  auto offset = [&](uint32_t rva) -> size_t {
+    for (unsigned i = 0; i < nt->FileHeader.NumberOfSections; ++i)
+      if (rva >= sections[i].VirtualAddress && rva < sections[i].VirtualAddress + sections[i].SizeOfRawData)
+        return rva - sections[i].VirtualAddress + sections[i].PointerToRawData;
+    return image.size();
+  };
+  const size_t exports = offset(dir.VirtualAddress);
+  if (!dir.VirtualAddress || !at(exports, sizeof(IMAGE_EXPORT_DIRECTORY))) return table;
+  const auto* e = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(image.data() + exports);
+  table.base = e->Base;
+  table.count = e->NumberOfFunctions;
+  const size_t functions = offset(e->AddressOfFunctions), names = offset(e->AddressOfNames),
+               ordinals = offset(e->AddressOfNameOrdinals);
+  if (!at(functions, 4 * e->NumberOfFunctions) || !at(names, 4 * e->NumberOfNames) ||
+      !at(ordinals, 2 * e->NumberOfNames))
+    return table;
+  for (unsigned i = 0; i < e->NumberOfFunctions; ++i) {
+    uint32_t rva = 0;
+    std::memcpy(&rva, image.data() + functions + 4 * i, 4);
+    const bool forwarded = rva >= dir.VirtualAddress && rva < dir.VirtualAddress + dir.Size;
+    table.addresses[e->Base + i] = forwarded ? 0 : rva;
+  }
+  for (unsigned i = 0; i < e->NumberOfNames; ++i) {
+    uint32_t rva = 0;
+    uint16_t index = 0;
+    std::memcpy(&rva, image.data() + names + 4 * i, 4);
+    std::memcpy(&index, image.data() + ordinals + 2 * i, 2);
+    const size_t name = offset(rva);
+    if (name < image.size()) table.names[e->Base + index] = image.c_str() + name;
+  }
+  return table;
+}
+
+// The 56 exports in ordinal order: class and method ("" a constructor, "~" the destructor).
+const std::pair<const char*, const char*> kExports[56] = {
+    {"accDocument", ""}, {"accDocument", ""}, {"accDocument", "~"}, {"accDocument", "ReturnDoc"},
+    {"accDocument", "CreateCopy"}, {"accDocument", "CreateFrom"}, {"accDocument", "SetName"},
+    {"accDocument", "GetName"}, {"accDocument", "Send"}, {"accDocument", "SendTo"},
+    {"accDocument", "SetField"}, {"accDocument", "GetField"}, {"accDocument", "SaveToFile"},
+    {"accDocument", "LoadFrom"}, {"accDocument", "SaveDocument"},
+    {"accFolder", ""}, {"accFolder", ""}, {"accFolder", "~"}, {"accFolder", "IsCorrect"},
+    {"accFolder", "Create"}, {"accFolder", "SetName"}, {"accFolder", "GetName"},
+    {"accFolder", "GetDocumentCount"}, {"accFolder", "GetDocumentHandle"},
+    {"accFolder", "GetSubFolderCount"}, {"accFolder", "GetSubFolderHandle"},
+    {"accFolder", "DeleteDocument"}, {"accFolder", "DeleteAll"},
+    {"accKadrel", ""}, {"accKadrel", "~"}, {"accKadrel", "Init"}, {"accKadrel", "CreateNewFolder"},
+    {"accKadrel", "FindFolder"}, {"accKadrel", "FindDocument"}, {"accKadrel", "CreateNewDocument"},
+    {"accKadrel", "DeleteByHandle"}, {"accKadrel", "SetName"}, {"accKadrel", "GetName"},
+    {"accKadrel", "GetCurrent"}, {"accKadrel", "SetCurrent"}, {"accKadrel", "Select"},
+    {"accKadrel", "OpenFolder"}, {"accKadrel", "PrintDocument"}, {"accKadrel", "Receive"},
+    {"accKadrel", "MoveTo"}, {"accKadrel", "SetStatusBarString"}, {"accKadrel", "MessageBox"},
+    {"accKadrel", "InputBox"}, {"accKadrel", "GetLastError"}, {"accKadrel", "GetLastErrorString"},
+    {"accKadrel", "GetMailInfo"}, {"accKadrel", "GetItemType"}, {"accKadrel", "GetItemStatus"},
+    {"accKadrel", "SetItemStatus"}, {"accKadrel", "GetConfig"}, {"accKadrel", "GetArgv"}};
+
+// The start of the mangled name of a member of the class.
+std::string MangledStart(const std::string& cls, const std::string& method) {
+  std::string start = "_ZN" + std::to_string(cls.size()) + cls;
+  if (method.empty()) return start + "C1E";
+  if (method == "~") return start + "D1E";
+  return start + std::to_string(method.size()) + method + "E";
+}
+
 }  // namespace
+
+TEST(ClientExportsTest, BothProgramsExportTheAutomationObjectsByOrdinal) {
+  for (const wchar_t* program : {L"KD.exe", L"KDRemote.exe"}) {
+    const ExportTable table = ReadExports(FileText(win::Narrow(ModuleFolder() + program).c_str()));
+    SCOPED_TRACE(win::Narrow(program));
+    EXPECT_EQ(table.base, 1u);
+    ASSERT_EQ(table.count, 56u);
+    ASSERT_EQ(table.names.size(), 56u);
+    for (unsigned ordinal = 1; ordinal <= 56; ++ordinal) {
+      const auto& [cls, method] = kExports[ordinal - 1];
+      const std::string& name = table.names.at(ordinal);
+      EXPECT_EQ(name.rfind(MangledStart(cls, method), 0), 0u) << ordinal << " is " << name;
+      EXPECT_NE(table.addresses.at(ordinal), 0u) << ordinal;
+    }
+    // The two constructors of a class differ by their argument: none, then a handle.
+    for (unsigned ordinal : {1u, 16u}) {
+      EXPECT_EQ(table.names.at(ordinal).substr(table.names.at(ordinal).size() - 2), "Ev");
+      EXPECT_EQ(table.names.at(ordinal + 1).substr(table.names.at(ordinal + 1).size() - 2), "El");
+    }
+  }
+}
 
 class ClientProgramTest : public ::testing::Test {
  protected:
@@ -175,4 +280,25 @@ TEST_F(ClientProgramTest, ASecondStartOnTheFolderEndsWithMinusOneAndAltXSavesThe
   EXPECT_EQ(first.ExitCode(), 1u);
   EXPECT_NE(FileText("client/kd.ini").find("[OptionsNet]"), std::string::npos) << "the options were written";
   EXPECT_TRUE(std::filesystem::exists("client/resource/global.dat")) << "the settings record was saved";
+}
+
+TEST_F(ClientProgramTest, AModuleLinkedAgainstTheImportLibraryDrivesTheClient) {
+  std::filesystem::create_directories("client/plugins");
+  ASSERT_TRUE(::CopyFileW((ModuleFolder() + L"testplugins\\ACCPLUG.ZVP").c_str(), L"client\\plugins\\ACCPLUG.ZVP",
+                          FALSE));
+  Client client(Program);
+  ASSERT_TRUE(client.started);
+  ASSERT_TRUE(client.Serve([&] { return client.Main() != nullptr || client.Ended(); }, 60000));
+  ASSERT_FALSE(client.Ended()) << "exit code " << client.ExitCode();
+  HWND main = client.Main();
+  client.Serve([] { return false; }, 1500);  // the start-up's boxes, if any
+  ::PostMessageW(main, WM_COMMAND, 10000, 0);  // the first plug-in of the menu
+  const auto written = [] { return FileText("client/accplug.txt").find("type ") != std::string::npos; };
+  EXPECT_TRUE(client.Serve(written, 30000));
+  EXPECT_EQ(FileText("client/accplug.txt"),
+            "found 1\ncorrect 1\nname Renamed by module\ndocuments 0\nbind error 111\n"
+            "copy 0 error 110\ntext Object not valid\nargv0 " +
+                win::Narrow(Program) + "\ntype 1\n");
+  PressAltX(main);
+  EXPECT_TRUE(client.Serve([&] { return client.Ended(); }, 30000));
 }
