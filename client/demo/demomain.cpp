@@ -38,20 +38,24 @@ bool Exists(const std::string& path) {
   return ::GetFileAttributesW(win::FileName(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A folder left half made is not made again: the message says to remove it.
+int NotMade(const DemoLayout& layout, const std::string& failed) {
+  return Stop("cannot write " + failed + "; remove " + layout.root + " and run again");
+}
+
 int Build(const DemoLayout& layout) {
   std::string failed;
-  if (!BuildPostOffice(layout, failed)) return Stop("cannot write " + failed);
+  if (!BuildPostOffice(layout, failed)) return NotMade(layout, failed);
   for (const DemoUser& user : kDemoUsers)
-    if (!BuildWorkFolder(layout, user, ProgramFolder(), failed))
-      return Stop("cannot write " + failed);
+    if (!BuildWorkFolder(layout, user, ProgramFolder(), failed)) return NotMade(layout, failed);
   // The forms are made as the designer makes them: on a settings record, here the first
   // user's, for the fonts, the identifiers and the creator's name.
-  if (!SelectUser(layout, kDemoUsers[0])) return Stop("cannot write WIN.INI");
+  if (!SelectUser(layout, kDemoUsers[0])) return NotMade(layout, "WIN.INI");
   SETGLOBAL(new VGlobal((ProgramFolder() + "KDDemo.exe").c_str()));
   bool made = true;
   for (const DemoUser& user : kDemoUsers) made = made && BuildForms(layout, user, failed);
   DELETEGLOBAL();
-  return made ? 0 : Stop("cannot write " + failed);
+  return made ? 0 : NotMade(layout, failed);
 }
 
 }  // namespace
