@@ -15,12 +15,16 @@
 #include "doctexts.h"
 #include "framedlg.h"
 #include "hookman.h"
+#include "hostlink.h"
 #include "iconman.h"
+#include "kdbuild.h"
 #include "lpdocview.h"
+#include "movetexts.h"
 #include "notekit.h"
 #include "placetree.h"
 #include "postkit.h"
 #include "printing.h"
+#include "receivetexts.h"
 #include "shellwin.h"
 #include "splitwin.h"
 #include "statbar.h"
@@ -53,7 +57,7 @@ enum : int {
   kCmMailAttributes = 3273, kCmCommonOptions = 3279, kCmDocumentOptions = 3280,
   kCmSetPassword = 3276, kCmClearPassword = 3277, kCmDescription = 3248, kCmHand = 3249,
   kCmCopy = 3253, kCmRoute = 3254, kCmFrameBase = 3550, kCmDuplicatePage = 3319,
-  kCmDeletePage = 3320,
+  kCmDeletePage = 3320, kCmReceive = 3210, kCmConnect = 3270,
 };
 
 TWindow* MainWindow() { return GETGLOBALMAINWINDOW(); }
@@ -90,6 +94,8 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   EV_COMMAND(kCmFontFirst + 4, CmFontNothing),
   EV_COMMAND(kCmFontLast, CmFontNothing),
   EV_COMMAND(kCmUndo, CmUndoChanges),
+  EV_COMMAND(kCmReceive, CmReceive),
+  EV_COMMAND(kCmConnect, CmConnect),
   EV_COMMAND(kCmPrevious, CmPrevious),
   EV_COMMAND(kCmNext, CmNext),
   EV_COMMAND(kCmFirst, CmFirst),
@@ -437,6 +443,17 @@ void CExplorer::CmSaveAll() {
 
 void CExplorer::CmUndoChanges() {
   if (tree) tree->CmUndoChanges();
+}
+
+void CExplorer::CmReceive() {
+  if (tree) tree->Receive();
+}
+
+void CExplorer::CmConnect() {
+  if (ClientBuild() == KDBuild::Remote)
+    ConnectToHost(kHostByUser | kHostAsk);
+  else
+    DocHost->MarkupBox(kRemoteOnly, kAttentionCaption, MB_ICONHAND);
 }
 
 void CExplorer::CmPrevious() {

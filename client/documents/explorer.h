@@ -117,6 +117,9 @@ class CExplorer : public TWindow {
   void CmDuplicatePage();
   void CmDeletePage();
   void CmUndoChanges();
+  void CmReceive();
+  // The host connection of the remote build; the network build's refusal box.
+  void CmConnect();
   void CmPrevious();
   void CmNext();
   void CmFirst();

@@ -181,7 +181,8 @@ CFolder* CPlaceTree::FindFolderByName(const char* name) const {
 CFolder* CPlaceTree::FindFolderBySender(const char* senderAddress) const {
   const AString sender = PKNormalAddress(senderAddress);
   for (CPlace* place : HiWay) {
-    if (!Alive(place) || !place->IsFolder()) continue;
+    // A folder in the trash would lose what is filed into it at the next emptying.
+    if (!Alive(place) || !place->IsFolder() || (place->Flags & kPlaceInTrash)) continue;
     auto* folder = static_cast<CFolder*>(place);
     for (int i = 0; i < folder->Owners.Count(); ++i) {
       PKAddressInfo info;

@@ -47,6 +47,8 @@ class CPlaceTree {
   CDocument* FindSentCopyByIdent(const AUniqueIdent& ident) const;
   CDocument* FindDocumentInFolder(const AUniqueIdent& ident, const CFolder* folder) const;
   CFolder* FindFolderByName(const char* name) const;
+  // The first alive folder not in the trash with an owner address of the sender's text
+  // (compared without regard to case and trailing blanks, as address texts are).
   CFolder* FindFolderBySender(const char* senderAddress) const;
   int CountMarked() const;
   int CountFolders() const;

@@ -88,7 +88,10 @@ void CTreeWindow::EvTimer(uint timerId) {
         InControlTimer();
       break;
     case kTimerMail:
-      if (timerHooks.mailCheck) timerHooks.mailCheck(*this);
+      if (timerHooks.mailCheck)
+        timerHooks.mailCheck(*this);
+      else
+        GetMail(kMailTimer);
       break;
     case kTimerChangeCheck:
       DocHost->DebugStatus("CheckModify");

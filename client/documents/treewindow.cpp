@@ -7,6 +7,7 @@
 #include "a_date.h"
 #include "coptions.h"
 #include "dbman.h"
+#include "dispatch.h"
 #include "dochost.h"
 #include "explorer.h"
 #include "lpids.h"
@@ -67,6 +68,9 @@ DEFINE_RESPONSE_TABLE1(CTreeWindow, TWindow)
   EV_COMMAND(kCmShowRoute, ShowRoute),
   EV_COMMAND(kCmPrepareReply, CmPrepareReply),
   EV_COMMAND(kCmNewMailMessage, CmNewMailMessage),
+  EV_MESSAGE(KD_DocumentReceived, EvDocumentReceived),
+  EV_MESSAGE(KD_ReceiptReceived, EvReceiptReceived),
+  EV_MESSAGE(KD_HostTransferDone, EvHostTransferDone),
 END_RESPONSE_TABLE;
 
 CTreeWindow::CTreeWindow(TWindow* parent, CExplorer* explorer, CDocument* startDocument)

@@ -20,6 +20,12 @@ class VDocInfo;
 
 // Messages between the explorer's panes, and the drag manager's to the tree window.
 enum : unsigned { UWM_TABOUT = 1169 };
+// The list of unread documents, also asked for by outside modules.
+enum : unsigned { KD_ShowNotRead = 1296 };
+
+// Flags of GetMail: asked for (the user's command or the end of a host connection), the
+// mail timer, the start of work.
+enum : int { kMailExplicit = 1, kMailTimer = 2, kMailStart = 4 };
 
 // How ShowPlace was asked.
 enum : int { kShowClick = 1, kShowOpen = 2, kShowTick = 4, kShowReset = 8 };
@@ -33,7 +39,7 @@ enum : unsigned {
 };
 
 // What the mail check (timer 2) and the control check (timer 5) run; set by their modules.
-// Unset, timer 5 runs InControlTimer and timer 2 nothing.
+// Unset, timer 5 runs InControlTimer and timer 2 GetMail (kMailTimer).
 struct TreeTimerHooks {
   void (*mailCheck)(CTreeWindow& tree) = nullptr;
   void (*controlCheck)(CTreeWindow& tree) = nullptr;
@@ -85,6 +91,21 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   // value x unit x 1000 ms in 64 bits, clamped to the timer manager's largest interval;
   // 0 for a value of 0 or below.
   static unsigned long TimerInterval(long value, int unitCode);
+
+  // --- Mail
+  // The mail check: the number of documents and letters received (0 to 32767); 0 when it
+  // did not run ("AutoGetMail" off without kMailExplicit, a check running, hook 113's
+  // veto). The remote build hands timer and start checks to the outside mail program and
+  // answers 1; the local mailbox is read when the connection ends (KD_HostTransferDone).
+  int GetMail(int flags);
+  // True while a mail check runs, in any tree window.
+  static bool MailBusy();
+  // The command "Приемка документов": what GetMail received; else a box (the remote
+  // build's offers the host connection).
+  int Receive();
+  void CmReceive() { Receive(); }
+  // Sound, the notice box and the unread list after `count` documents arrived.
+  void NotifyIncoming(int count);
 
   // --- Selection and navigation
   // Expands its path, refreshes every tree, makes it current and selected and shows it;
@@ -202,6 +223,7 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   CPlace* LastPainted() const { return lastPainted; }
   bool HasFocus() const { return hasFocus; }
   CHistoryList* OpenedHistory() const { return opened.get(); }
+  CHistoryList* ReceivedHistory() const { return received.get(); }
 
   // The tree window made last.
   static CTreeWindow* Active;
@@ -223,6 +245,12 @@ class CTreeWindow : public TWindow, public CDocumentFinder {
   LRESULT EvDragOver(WPARAM, LPARAM record);
   LRESULT EvDrop(WPARAM, LPARAM record);
   LRESULT EvDragCancel(WPARAM, LPARAM);
+  // The dispatch's KD_DocumentReceived (wParam 1 a letter, lParam its KDReceivedDocument):
+  // 1 placed, 0 refused; KD_ReceiptReceived takes the VDocReceipt of lParam.
+  LRESULT EvDocumentReceived(WPARAM letter, LPARAM record);
+  LRESULT EvReceiptReceived(WPARAM, LPARAM receipt);
+  // wParam non-zero: the connection was cut short (0 answered).
+  LRESULT EvHostTransferDone(WPARAM interrupted, LPARAM);
 
  private:
   int PaintSubtree(TDC& dc, CPlace* place, int x, int y, int depth);
