@@ -59,6 +59,19 @@ class WinBench {
     Record(b, timesB, long(rounds) * batch);
   }
 
+  // As RunAlternating, for operations that time themselves, leaving out their set-up and
+  // clean-up: each answers its nanoseconds.
+  void RunAlternatingTimed(const std::string& a, const std::function<double()>& opA,
+                           const std::string& b, const std::function<double()>& opB, int rounds) {
+    std::vector<double> timesA, timesB;
+    for (int r = 0; r < rounds; ++r) {
+      timesA.push_back(opA());
+      timesB.push_back(opB());
+    }
+    Record(a, timesA, rounds);
+    Record(b, timesB, rounds);
+  }
+
   // Prints a / b against its target; answers whether the target is met.
   bool Ratio(const std::string& a, const std::string& b, double target) {
     const double ratio = Results[a].medianNs / Results[b].medianNs;

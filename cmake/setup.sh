@@ -147,20 +147,3 @@ kd_write_settings() {  # kd_write_settings [PREFIX]
     printf '[Q7Papyrix]\r\nPapyrixLibraryKey=%s\r\n' "$KD_LIBRARY_KEY" >>"$ini"
   fi
 }
-
-# The mail program's settings for a prefix that runs the client: WIN.INI names their folder,
-# whose q7wmail.ini names the program's folder (each at most 79 characters). The test run
-# leaves them out, so that a settings record made by a test starts no mail session.
-kd_write_mail_settings() {  # kd_write_mail_settings PREFIX
-  local prefix=$1
-  local ini=$prefix/drive_c/windows/win.ini
-  local maildir=$prefix/drive_c/q7wmail
-  mkdir -p "$maildir"
-  sed -i '/^MailINI=/d' "$ini"
-  if grep -q '^\[Q7WMail\]' "$ini"; then
-    sed -i 's/^\[Q7WMail\]\r\?$/&\nMailINI=C:\\q7wmail\r/' "$ini"
-  else
-    printf '[Q7WMail]\r\nMailINI=C:\\q7wmail\r\n' >>"$ini"
-  fi
-  printf '[Q7WMail]\r\nExeMailDir=Z:%s\r\n' "$(echo "$KD_BUILD/win/bin" | tr / '\\')" >"$maildir/q7wmail.ini"
-}

@@ -55,6 +55,48 @@ uint16_t Crc16(const void* bytes, size_t count) {
   return crc;
 }
 
+std::string RegisterBytes(const std::vector<RegisterUser>& users) {
+  static constexpr uint8_t kLengths[15] = {7, 9, 5, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 8};
+  auto putLE = [](std::string& bytes, size_t at, uint32_t value, int width) {
+    for (int b = 0; b < width; ++b) bytes[at + size_t(b)] = static_cast<char>(value >> (8 * b));
+  };
+  std::string fields;
+  uint32_t offsets[15];
+  uint16_t recordLength = 1;  // the deletion flag
+  for (int i = 0; i < 15; ++i) {
+    offsets[i] = recordLength;
+    std::string field(kDbfDescriptorSize, '\0');
+    const std::string name = "F" + std::to_string(i + 1);
+    std::memcpy(&field[0], name.data(), name.size());
+    field[kDbfNameSize] = 'C';
+    putLE(field, 12, recordLength, 4);
+    field[16] = static_cast<char>(kLengths[i]);
+    fields += field;
+    recordLength = static_cast<uint16_t>(recordLength + kLengths[i]);
+  }
+  fields += static_cast<char>(kDbfFieldsEnd);
+  std::string bytes(kDbfFieldsAt, '\0');
+  bytes[0] = 3;  // dBASE III
+  putLE(bytes, kDbfRecordCountAt, static_cast<uint32_t>(users.size()), 4);
+  putLE(bytes, 8, static_cast<uint32_t>(kDbfFieldsAt + fields.size()), 2);
+  putLE(bytes, 10, recordLength, 2);
+  bytes += fields;
+  for (const RegisterUser& user : users) {
+    std::string record(recordLength, ' ');
+    auto field = [&](int number, const std::string& text) {
+      std::string padded = text.substr(0, kLengths[number - 1]);
+      padded.resize(kLengths[number - 1], ' ');
+      std::memcpy(&record[offsets[number - 1]], padded.data(), padded.size());
+    };
+    field(kRegName, user.name);
+    field(kRegPassword, user.password);
+    field(kRegKind, kRegLoginKind);
+    field(kRegValidTo, user.validTo);
+    bytes += record;
+  }
+  return bytes;
+}
+
 }  // namespace q7
 
 using namespace q7;

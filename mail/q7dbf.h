@@ -51,6 +51,15 @@ struct DbfField {
 // CRC-16/KERMIT: reflected 0x1021, initial 0, no final XOR.
 Q7ML_API uint16_t Crc16(const void* bytes, size_t count);
 
+// One row of a new register: a user who may log in (kind "99") until the date, YYYYMMDD.
+struct RegisterUser {
+  std::string name, password, validTo = "20991231";
+};
+// A new register of the fifteen character fields the login reads (1 name 7, 2 password 9,
+// 3 of 5, 4 kind 2, 5 to 14 one byte each, 15 valid-to 8), one row per user, texts cut
+// and blank-padded to their fields.
+Q7ML_API std::string RegisterBytes(const std::vector<RegisterUser>& users);
+
 }  // namespace q7
 
 // One open register, read-only and shared with everyone.

@@ -123,6 +123,16 @@ TFont* MakeTreeFont(const CTreeFontSpec& spec) {
 
 }  // namespace
 
+namespace {
+
+// The file Load read: shut-down releases the settings record before the options are saved.
+std::string& OptionsFile() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
 const char* ClientIniFile() {
   VGlobal* settings = GETGLOBAL();
   return settings ? settings->ClientIniPath.Val() : "kd.ini";
@@ -145,7 +155,8 @@ COptions::~COptions() {
 }
 
 void COptions::Load() {
-  CIniFile ini(ClientIniFile());
+  OptionsFile() = ClientIniFile();
+  CIniFile ini(OptionsFile().c_str());
   const char* section = Section();
   bool network = ClientBuild() == KDBuild::Network;
   for (const IntKey& key : kLoadKeys)
@@ -165,7 +176,7 @@ void COptions::Load() {
 }
 
 void COptions::Save() {
-  CIniFile ini(ClientIniFile());
+  CIniFile ini(OptionsFile().empty() ? ClientIniFile() : OptionsFile().c_str());
   const char* section = Section();
   if (TreeWidth > 90) TreeWidth = 90;
   for (const auto& [name, field] : kSaveKeys) ini.SetInt(section, name, this->*field);

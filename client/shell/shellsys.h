@@ -31,6 +31,9 @@ bool ListFolder(const std::string& folder, const std::function<void(const Entry&
 bool FolderId(const std::string& path, uint64_t& volume, uint64_t& number);
 // The size of the file in bytes, or -1 when it cannot be opened for reading.
 int64_t FileSize(const std::string& path);
+// The time of the file's last write in the platform's own units and epoch, only
+// for comparing; false when the file cannot be reached.
+bool WriteTime(const std::string& path, uint64_t& time);
 
 
 }  // namespace shellsys

@@ -73,5 +73,11 @@ int64_t FileSize(const std::string& path) {
   return size;
 }
 
+bool WriteTime(const std::string& path, uint64_t& time) {
+  struct stat info;
+  if (::stat(Native(path.c_str()).c_str(), &info) != 0) return false;
+  time = uint64_t(info.st_mtim.tv_sec) * 1000000000u + uint64_t(info.st_mtim.tv_nsec);
+  return true;
+}
 
 }  // namespace shellsys

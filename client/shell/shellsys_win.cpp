@@ -78,5 +78,11 @@ int64_t FileSize(const std::string& path) {
   return result;
 }
 
+bool WriteTime(const std::string& path, uint64_t& time) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Long(path).c_str(), GetFileExInfoStandard, &data)) return false;
+  time = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime);
+  return true;
+}
 
 }  // namespace shellsys

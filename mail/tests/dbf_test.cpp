@@ -123,6 +123,29 @@ TEST_F(Login, HeaderAndFieldsAreRead) {
   EXPECT_NE(reader.Find(q7::kRegName, "IVANOV  LONGER", record, sizeof record, 0), nullptr);
 }
 
+// A register made by the library: each user logs in with their own password only, and
+// texts longer than their fields are cut to them.
+TEST_F(Login, ANewRegisterLetsEachUserInWithTheirOwnPassword) {
+  WriteAll("freg.dbf", q7::RegisterBytes({{"IVANOV", "SECRET"}, {"PETROV", "PETROV1"},
+                                          {"LONGNAME9", "TOOLONGPASS"}, {"OLD", "X", "19990101"}}));
+  {
+    TDbfReader reader("freg.dbf");
+    ASSERT_TRUE(reader.Valid());
+    EXPECT_EQ(reader.RecordCount(), 4u);
+    EXPECT_EQ(reader.RecordLength(), 1 + 7 + 9 + 5 + 2 + 10 + 8);
+  }
+  char record[q7::kLoginRecordSize];
+  auto login = [&record](const char* name, const char* password) {
+    return CheckMailLogin("freg.dbf", name, password, "99", record, sizeof record) != nullptr;
+  };
+  EXPECT_TRUE(login("IVANOV", "SECRET"));
+  EXPECT_TRUE(login("PETROV", "PETROV1"));
+  EXPECT_FALSE(login("PETROV", "SECRET"));
+  EXPECT_FALSE(login("IVANOV", "PETROV1"));
+  EXPECT_TRUE(login("LONGNAM", "TOOLONGPA"));
+  EXPECT_FALSE(login("OLD", "X")) << "past its date";
+}
+
 TEST_F(Login, NamesAndPasswordsAsTheRegisterHoldsThem) {
   Register reg;
   reg.rows.push_back({' ', "IVANOV", "ab c"});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fakeplatform.h"
+#include "q7dbf.h"
 #include "q7platform.h"
 
 namespace q7test {
@@ -20,41 +21,7 @@ std::filesystem::path Native(const std::string& path) {
 }  // namespace
 
 std::string RegisterBytes(const std::string& name, const std::string& password) {
-  static constexpr uint8_t kLengths[15] = {7, 9, 5, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 8};
-  std::string header(32, '\0');
-  header[0] = 3;
-  std::string fields;
-  uint16_t recordLength = 1;
-  uint32_t offsets[15];
-  for (int i = 0; i < 15; ++i) {
-    offsets[i] = recordLength;
-    std::string d(32, '\0');
-    std::string field = "F" + std::to_string(i + 1);
-    std::memcpy(&d[0], field.data(), field.size());
-    d[11] = 'C';
-    for (int b = 0; b < 4; ++b) d[12 + b] = static_cast<char>(recordLength >> (8 * b));
-    d[16] = static_cast<char>(kLengths[i]);
-    fields += d;
-    recordLength = static_cast<uint16_t>(recordLength + kLengths[i]);
-  }
-  fields += '\x0D';
-  uint16_t headerLength = static_cast<uint16_t>(32 + fields.size());
-  header[4] = 1;
-  header[8] = static_cast<char>(headerLength);
-  header[9] = static_cast<char>(headerLength >> 8);
-  header[10] = static_cast<char>(recordLength);
-  header[11] = static_cast<char>(recordLength >> 8);
-  std::string record(recordLength, ' ');
-  auto put = [&record](uint32_t at, size_t size, const std::string& text) {
-    std::string padded = text.substr(0, size);
-    padded.resize(size, ' ');
-    std::memcpy(&record[at], padded.data(), size);
-  };
-  put(offsets[0], 7, name);
-  put(offsets[1], 9, password);
-  put(offsets[3], 2, "99");
-  put(offsets[14], 8, "20991231");
-  return header + fields + record;
+  return q7::RegisterBytes({{name, password}});
 }
 
 void RemoveTree(const std::string& path) {

@@ -173,6 +173,11 @@ LRESULT TFrameWindow::EvCommand(uint id, HWND hWndCtl, uint notifyCode) {
   if (RouteCommand(id)) return 0;
   if (TApplication* app = GetApplication())
     if (app->RouteCommand(id)) return 0;
+  // Exit that nobody took closes the frame as its close box does.
+  if (id == CM_EXIT) {
+    PostMessage(WM_CLOSE);
+    return 0;
+  }
   return DefaultProcessing();
 }
 
@@ -184,7 +189,7 @@ bool TFrameWindow::RouteEnable(TCommandEnabler& enabler) {
   if (RouteCommandEnable(enabler)) return true;
   if (TApplication* app = GetApplication())
     if (app->RouteCommandEnable(enabler)) return true;
-  return false;
+  return enabler.GetId() == CM_EXIT;  // the frame's own, enabled
 }
 
 void TFrameWindow::EvCommandEnable(TCommandEnabler& enabler) {

@@ -126,6 +126,19 @@ TEST_F(OptionsTest, ATreeFontThatDoesNotParseKeepsWhatWasRead) {
   EXPECT_STREQ(Font(options.TreeFont).lfFaceName, "MS Sans Serif");
 }
 
+// Shut-down releases the settings record first: the options still go to its "KD.INI".
+TEST_F(OptionsTest, OptionsSavedAfterTheSettingsRecordGoToItsFile) {
+  std::filesystem::remove("kd.ini");
+  auto options = std::make_unique<COptions>();
+  options->ConfirmExit = 1;
+  DELETEGLOBAL();
+  options.reset();
+  SETGLOBAL(new VGlobal((root + "kd.exe").c_str()));
+  settings = GETGLOBAL();
+  EXPECT_EQ(CIniFile(Ini().c_str()).GetInt("OptionsRemote", "ConfirmExit", 0), 1);
+  EXPECT_FALSE(std::filesystem::exists("kd.ini"));
+}
+
 TEST_F(OptionsTest, TheRecordStartsAtTheObject) {
   COptions options;
   const char* base = reinterpret_cast<const char*>(&options);

@@ -101,6 +101,24 @@ TEST_F(TFrameTest, CommandsRouteFromTheClientToTheApplication) {
   EXPECT_EQ(broken.HWindow, nullptr);
 }
 
+// Exit that no window takes is the frame's own: enabled, and it closes the frame.
+TEST_F(TFrameTest, ExitClosesTheFrameAsItsCloseBoxDoes) {
+  auto* frame = new TFrameWindow(nullptr, "exit", new TClient);
+  ASSERT_TRUE(frame->AssignMenu(100));
+  ASSERT_TRUE(frame->Create());
+  HMENU popup = ::CreatePopupMenu();
+  ::AppendMenuW(popup, MF_STRING, CM_EXIT, L"Exit");
+  frame->SendMessage(WM_INITMENUPOPUP, WPARAM(popup), 0);
+  EXPECT_FALSE(StateOf(popup, 0) & MF_GRAYED);
+  ::DestroyMenu(popup);
+  const HWND handle = frame->HWindow;
+  frame->SendMessage(WM_COMMAND, CM_EXIT);
+  EXPECT_TRUE(::IsWindow(handle)) << "the close is posted";
+  MSG message;
+  while (::IsWindow(handle) && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  EXPECT_FALSE(::IsWindow(handle));
+}
+
 TEST_F(TFrameTest, MdiChildClientFillsTheChild) {
   auto* client = new TMDIClient;
   TMDIFrame frame("MDI", 100, *client);
