@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "a_str.h"
 #include "coptions.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr char kIncomingSound[] =
-    "AppEvents\\Schemes\\Apps\\Q7:Papyrix16\\\xCF\xF0\xE8\xF5\xEE\xE4 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2";
 constexpr uint16_t kOtherMail = 0x8000;  // the view manager's flag: forms, receipts ...
 
 int16_t mailBusy = 0;
@@ -113,7 +112,7 @@ int CTreeWindow::Receive() {
 }
 
 void CTreeWindow::NotifyIncoming(int count) {
-  PlaySoundEvent(kIncomingSound);
+  PlaySoundEvent((std::string(kSoundAppsKey) + "\\" + kSoundAppKey + "\\" + kSoundIncomingEvent).c_str());
   if (notifying) return;
   notifying = true;
   HWND main = HWindow ? ::GetAncestor(HWindow, GA_ROOT) : nullptr;

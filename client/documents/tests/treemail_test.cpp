@@ -19,6 +19,7 @@
 #include "receipt.h"
 #include "receivetexts.h"
 #include "scriptkit.h"
+#include "sndevent.h"
 #include "vform.h"
 #include "vlinkfile.h"
 #include "vpage.h"
@@ -34,6 +35,16 @@ LRESULT CALLBACK WatchSent(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && sent->hwnd == watched && sent->message == KD_ShowNotRead) ++notReadAsked;
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
+
+// Records the wave files that would have sounded.
+class WatchedSounds : public SoundCalls {
+ public:
+  bool PlayWave(const std::string& path) override {
+    played.push_back(path);
+    return false;
+  }
+  std::vector<std::string> played;
+};
 
 }  // namespace
 
@@ -83,6 +94,20 @@ TEST_F(TreeMailTest, AutoGetMailOffLeavesTimerAndStartChecksAloneButNotTheComman
   EXPECT_TRUE(icons.boxes.empty());
 }
 
+TEST_F(TreeMailTest, TimerTwoRunsTheMailCheckAtItsInterval) {
+  Options->CheckMailTimeOut = 1;
+  Options->CheckMailTimeOutMode = 0;  // seconds
+  OpenTree();
+  tree->ArmTimers();
+  EXPECT_TRUE(PumpUntil([this] { return !icons.hooks.empty(); }, 4000));
+  ASSERT_FALSE(icons.hooks.empty());
+  EXPECT_EQ(icons.hooks[0].first, kHookBeforeReceive);
+  icons.hooks.clear();
+  Options->AutoGetMail = 0;
+  PumpFor(1200);
+  EXPECT_TRUE(icons.hooks.empty()) << "with \"AutoGetMail\" off the timer finds nothing to do";
+}
+
 TEST_F(TreeMailTest, AHookVetoCancelsTheCheckWithoutAWord) {
   OpenTree();
   tree->SelectPlace(Work(), 0);
@@ -126,6 +151,9 @@ TEST_F(TreeMailTest, TheReceivingCommandsBoxesInBothBuilds) {
   EXPECT_EQ(icons.boxes.back().text, kLocalBoxEmpty);
   EXPECT_EQ(icons.boxes.back().style, unsigned(MB_YESNO | MB_ICONQUESTION));
   EXPECT_TRUE(shown.empty()) << "No connects to nothing";
+  icons.markupAnswers = {IDYES};
+  EXPECT_EQ(tree->Receive(), 0);
+  EXPECT_FALSE(shown.empty()) << "Yes connects: here the settings name no mail program";
   MailStarted = 0;
 }
 
@@ -178,6 +206,20 @@ TEST_F(TreeMailTest, TheIncomingNoticeCountsAndAsksForTheListOfUnread) {
   Options->IncomingMessage = 1;
   Options->InComingList = 1;
   OpenTree();
+  // The incoming event's sound, in a private HKEY_CURRENT_USER.
+  HKEY user = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\KdTreeMailTest", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &user, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, user), ERROR_SUCCESS);
+  HKEY event = nullptr;
+  const std::string key = std::string(kSoundAppsKey) + "\\" + kSoundAppKey + "\\" + kSoundIncomingEvent;
+  RegCreateKeyExW(HKEY_CURRENT_USER, win::Wide(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &event, nullptr);
+  const std::wstring wave = L"C:\\media\\INCOMING.WAV";
+  RegSetValueExW(event, L".current", 0, REG_SZ, reinterpret_cast<const BYTE*>(wave.c_str()),
+                 DWORD((wave.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(event);
+  WatchedSounds sounds;
+  SetSoundCalls(&sounds);
   watched = tree->GetHandle();
   notReadAsked = 0;
   HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchSent, nullptr, GetCurrentThreadId());
@@ -199,7 +241,12 @@ TEST_F(TreeMailTest, TheIncomingNoticeCountsAndAsksForTheListOfUnread) {
   PumpFor(50);
   EXPECT_FALSE(::IsIconic(*main));
   EXPECT_EQ(notReadAsked, 1);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>(3, "C:\\media\\INCOMING.WAV"))) << "each notice sounds";
   UnhookWindowsHookEx(hook);
+  SetSoundCalls(nullptr);
+  RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  RegCloseKey(user);
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\KdTreeMailTest");
 }
 
 TEST_F(TreeMailTest, AReceivedDocumentIsFiledStoredUntrustedControlledAndHooked) {

@@ -349,8 +349,7 @@ TEST_F(TreeWorkTest, TheExitCallsThePlugInsThatAskedForItUnlessTheExitIsQuick) {
   const std::filesystem::path folder = std::filesystem::current_path() / L"exitplugins";
   std::filesystem::create_directories(folder);
   for (const wchar_t* name : {L"ALPHA.ZVP", L"BETA.ZVP"})
-    std::filesystem::copy_file(modules / name, folder / name,
-                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(::CopyFileW((modules / name).c_str(), (folder / name).c_str(), FALSE));
   ::SetEnvironmentVariableA("ZVP_ALPHA_FLAGS", "2");  // the exit call
   ::SetEnvironmentVariableA("ZVP_BETA_FLAGS", "1");   // the start call only
   ::DeleteFileW(L"plugcalls.log");
