@@ -102,6 +102,7 @@ void VTreeApp::InitMainWindow() {
   auto* viewman = new CViewMan();
   auto* main = new VMainWindow(Options ? Options->Caption : "", MAKEINTRESOURCEW(kMainMenu), *viewman);
   SetMainWindow(main);
+  // The status texts of every module go to this bar.
   StatBar = new CStatBar(main);
   main->Insert(*StatBar, TDecoratedFrame::Bottom);
   auto* bar = new VControlBar(main, TGadgetWindow::Horizontal, new TGadgetWindowFont(10));
