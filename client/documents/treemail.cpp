@@ -98,7 +98,7 @@ int CTreeWindow::GetMail(int flags) {
 
 int CTreeWindow::Receive() {
   if (!MailStarted) {
-    UnplacedBox(kMailNotStarted, kMailErrorCaption, 0);
+    UnplacedBox(kMailNotStartedToReceive, kMailErrorCaption, 0);
     return 0;
   }
   if (const int received = GetMail(kMailExplicit)) return received;

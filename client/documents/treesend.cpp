@@ -79,7 +79,7 @@ std::string SendingText(const CPlace& place, uint16_t flags) {
 int CTreeWindow::SendSelection(uint16_t flags) {
   if (!MailStarted) {
     const int smart = SetSmartDialogs(0);
-    DocHost->MarkupBox(kMailNotStarted, kSendErrorCaption, 0);
+    DocHost->MarkupBox(kMailNotStartedToSend, kSendErrorCaption, 0);
     SetSmartDialogs(smart);
     return 0;
   }

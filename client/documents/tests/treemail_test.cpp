@@ -137,7 +137,7 @@ TEST_F(TreeMailTest, TheReceivingCommandsBoxesInBothBuilds) {
   MailStarted = 0;
   explorer->SendMessage(WM_COMMAND, 3210);
   ASSERT_EQ(icons.boxes.size(), 1u);
-  EXPECT_EQ(icons.boxes[0].text, kMailNotStarted);
+  EXPECT_EQ(icons.boxes[0].text, kMailNotStartedToReceive);
   EXPECT_EQ(icons.boxes[0].caption, kMailErrorCaption);
   EXPECT_TRUE(icons.hooks.empty()) << "nothing else";
   EXPECT_EQ(GetSmartDialogs(), placement);

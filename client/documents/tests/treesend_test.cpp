@@ -220,7 +220,7 @@ TEST_F(TreeSendTest, WithoutMailNothingIsSentAndTheMarksStay) {
   MailStarted = 0;
   EXPECT_EQ(tree->SendSelection(0), 0);
   ASSERT_EQ(hosts.boxes.size(), 1u);
-  EXPECT_EQ(hosts.boxes[0].text, kMailNotStarted);
+  EXPECT_EQ(hosts.boxes[0].text, kMailNotStartedToSend);
   EXPECT_EQ(hosts.boxes[0].caption, kSendErrorCaption);
   EXPECT_TRUE(a->Flags & kPlaceMarked);
   EXPECT_TRUE(Hooks().empty());

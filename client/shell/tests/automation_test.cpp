@@ -399,7 +399,7 @@ TEST_F(AutomationTest, TheTreeWindowsInteractiveCommands) {
   icons.boxes.clear();
   EXPECT_EQ(kadrel.Receive(7, 8), 1);
   ASSERT_EQ(icons.boxes.size(), 1u);
-  EXPECT_EQ(icons.boxes[0].text, kMailNotStarted);
+  EXPECT_EQ(icons.boxes[0].text, kMailNotStartedToReceive);
 
   tree->SelectPlace(Work(), 0);
   icons.chooser = [] {

@@ -458,6 +458,8 @@ TEST_F(LinkFieldTest, NotepadGetsThePathAsOneArgument) {
   const std::string file = Base + "OUT DIR\\a b & \"c\" %PATH%.txt";
   Make(file);
   Command(1056);
+  // The second start waits for the first one's line: two processes may log in either order.
+  EXPECT_EQ(log.WaitFor(1), std::vector<std::string>{"args|" + file});
   delete View;
   Make("PHOTO.KDT");
   Command(1056);
