@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the document lists' icon 4 (32 x 32): a stack of pages with a pointer on the top
-one; and bitmap 3360 (48 x 48), the form albums dialog's picture beside an album title: an
-open album with a page on each side. Run from this folder; writes ../dialogs/.
+one; and bitmap 3360 (48 x 36), the form albums dialog's picture for an album title: an open
+album with a page on each side. Run from this folder; writes ../dialogs/.
 """
 import os
 
@@ -28,21 +28,20 @@ def icon_pixels():
 
 
 def album_bitmap():
-    face = (212, 208, 200)  # the button face the dialog is drawn in
-    size = 48
-    rows = [[face] * size for _ in range(size)]
-    for y in range(8, 42):
-        for x in range(3, 45):
-            rows[y][x] = BLUE if y in (8, 41) or x in (3, 44) else YELLOW
-    for left in (6, 25):
-        for y in range(11, 39):
-            for x in range(left, left + 17):
-                rows[y][x] = GREY if y in (11, 38) or x in (left, left + 16) else WHITE
-        for y in range(15, 35, 4):
-            for x in range(left + 3, left + 14):
-                rows[y][x] = BLACK if y == 15 else GREY
-    for y in range(8, 42):
-        rows[y][23] = rows[y][24] = BLUE  # the spine
+    # The picture fills its rectangle: no margin that would show another face colour.
+    width, height = 48, 36
+    rows = [[YELLOW] * width for _ in range(height)]
+    for y in range(height):
+        for x in range(width):
+            if y in (0, height - 1) or x in (0, width - 1) or x in (23, 24):
+                rows[y][x] = BLUE  # the cover's edge and the spine
+    for left in (3, 26):
+        for y in range(3, height - 3):
+            for x in range(left, left + 19):
+                rows[y][x] = GREY if y in (3, height - 4) or x in (left, left + 18) else WHITE
+        for y in range(7, height - 6, 4):
+            for x in range(left + 3, left + 16):
+                rows[y][x] = BLACK if y == 7 else GREY
     return rows
 
 
