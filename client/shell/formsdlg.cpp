@@ -151,11 +151,13 @@ void CDialogFormsList::DrawPreviewOfSelection() {
     if (HBITMAP(picture)) DrawBitmap(Preview, picture, 1);
     return;
   }
-  if (index == LastFailed) return;
+  if (index == LastFailed || preparing) return;
   if (DrawCachedPreview(*item)) return;
+  preparing = true;
   ShowCursor(IDC_WAIT);
   DrawFormPreview(index, *item);
   ShowCursor(IDC_ARROW);
+  preparing = false;
 }
 
 int CDialogFormsList::DrawCachedPreview(const FormItem& item) {

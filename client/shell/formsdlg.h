@@ -41,6 +41,8 @@ class CDialogFormsList : public CBaseDialog {
   void ShowUnreadable(HWND parent, const char* caption, const FormItem& item);
 
   std::vector<std::unique_ptr<FormItem>> items;
+  // Set while a miniature is made: a box of the form's script lets the dialog paint again.
+  bool preparing = false;
 
   DECLARE_RESPONSE_TABLE(CDialogFormsList);
 };
