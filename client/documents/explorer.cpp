@@ -39,6 +39,7 @@
 CExplorer* CExplorer::Last = nullptr;
 TWindow* (*CExplorer::MakeSearchDialog)(CExplorer&) = nullptr;
 void (*CExplorer::EditOptions)(CExplorer&, int) = nullptr;
+void (*CExplorer::ShowFormsList)(CExplorer&) = nullptr;
 
 namespace {
 
@@ -48,6 +49,7 @@ constexpr int kFrameUnit = 1, kBarWidth = 8, kMargin = 5 * kFrameUnit + 6, kPane
 constexpr int kCut = 3;
 constexpr uint16_t kWaitCursor = 32514, kArrowCursor = 32512;  // IDC_WAIT, IDC_ARROW
 constexpr int kCmControlList = 3263;
+constexpr int kCmFormsList = 3308;
 
 enum : int {
   kCmSave = 3203, kCmSaveAll = 3239, kCmSearch = 3218, kCmPrint = 3206, kCmPreview = 3208,
@@ -120,6 +122,7 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   KD_FRAME_COMMAND(17), KD_FRAME_COMMAND(18), KD_FRAME_COMMAND(19), KD_FRAME_COMMAND(20),
   KD_FRAME_COMMAND(21),
   EV_COMMAND(kCmControlList, CmControlList),
+  EV_COMMAND(kCmFormsList, CmFormsList),
   EV_COMMAND_ENABLE(kCmSave, CeDocumentView),
   EV_COMMAND_ENABLE(kCmPrint, CeDocumentView),
   EV_COMMAND_ENABLE(kCmPreview, CeDocumentView),
@@ -515,6 +518,10 @@ void CExplorer::CmDescriptionMode() {
 
 void CExplorer::CmHand() {
   if (pane) pane->PostMessage(UWM_HAND);
+}
+
+void CExplorer::CmFormsList() {
+  if (ShowFormsList) ShowFormsList(*this);
 }
 
 void CExplorer::CmControlList() {

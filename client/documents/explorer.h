@@ -78,10 +78,11 @@ class CExplorer : public TWindow {
   // A search frame made by the search command joins the list and comes up.
   void AddSearchFrame(FrameDlg* frame);
 
-  // What the shell's dialogs bring: the search dialog of a new frame and the options
-  // dialog (mode 0 common, 1 document work); unset ones do nothing.
+  // What the shell's dialogs bring: the search dialog of a new frame, the options dialog
+  // (mode 0 common, 1 document work) and the form albums; unset ones do nothing.
   static TWindow* (*MakeSearchDialog)(CExplorer& explorer);
   static void (*EditOptions)(CExplorer& explorer, int mode);
+  static void (*ShowFormsList)(CExplorer& explorer);
 
  protected:
   void SetupWindow() override;
@@ -135,6 +136,7 @@ class CExplorer : public TWindow {
   void CmHand();
   // The documents under control, checked again, and the chosen one selected.
   void CmControlList();
+  void CmFormsList();
   void CmFrame(uint id);
   void CeDocumentView(TCommandEnabler& enabler);
   void CeFolderCurrent(TCommandEnabler& enabler);

@@ -6,6 +6,7 @@
 #include "coptions.h"
 #include "dragman.h"
 #include "explorer.h"
+#include "formsdlg.h"
 #include "infodlg.h"
 #include "listdlg.h"
 #include "mainwin.h"
@@ -174,4 +175,5 @@ void InstallDialogHooks() {
   CExplorer::EditOptions = [](CExplorer& explorer, int mode) {
     if (Options) Options->Edit(int16_t(mode), HostOf(explorer));
   };
+  CExplorer::ShowFormsList = [](CExplorer& explorer) { CDialogFormsList(&explorer).Execute(); };
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The shell's dialogs brought to the program: the main window's information dialogs, the
-// explorer's search and option commands, the tree window's properties and control list,
-// and the drag manager of the view manager, which the tree window drags places with.
+// explorer's search, option and form album commands, the tree window's properties and
+// control list, and the drag manager of the view manager, which the tree window drags
+// places with.
 #include "treehost.h"
 
 class CExplorer;

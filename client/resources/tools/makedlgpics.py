@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the document lists' icon 4 (32 x 32): a stack of pages with a pointer on the top
-one. Run from this folder; writes ../dialogs/icon-4.ico.
+one; and bitmap 3360 (48 x 36), the form albums dialog's picture for an album title: an open
+album with a page on each side. Run from this folder; writes ../dialogs/.
 """
 import os
 
-from makemainpics import BLACK, BLUE, GREY, N, WHITE, write_icon
+from makemainpics import BLACK, BLUE, GREY, N, WHITE, YELLOW, write_bmp, write_icon
 
 RED = (192, 0, 0)
 
@@ -26,10 +27,29 @@ def icon_pixels():
     return c
 
 
+def album_bitmap():
+    # The picture fills its rectangle: no margin that would show another face colour.
+    width, height = 48, 36
+    rows = [[YELLOW] * width for _ in range(height)]
+    for y in range(height):
+        for x in range(width):
+            if y in (0, height - 1) or x in (0, width - 1) or x in (23, 24):
+                rows[y][x] = BLUE  # the cover's edge and the spine
+    for left in (3, 26):
+        for y in range(3, height - 3):
+            for x in range(left, left + 19):
+                rows[y][x] = GREY if y in (3, height - 4) or x in (left, left + 18) else WHITE
+        for y in range(7, height - 6, 4):
+            for x in range(left + 3, left + 16):
+                rows[y][x] = BLACK if y == 7 else GREY
+    return rows
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dialogs")
     os.makedirs(out, exist_ok=True)
     write_icon(os.path.join(out, "icon-4.ico"), icon_pixels())
+    write_bmp(os.path.join(out, "albums-3360.bmp"), album_bitmap())
 
 
 if __name__ == "__main__":
