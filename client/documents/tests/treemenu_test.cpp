@@ -10,6 +10,7 @@
 
 #include "explorer_fixture.h"
 #include "ownermenu.h"
+#include "user_input.h"
 
 namespace {
 
@@ -57,15 +58,6 @@ void WatchForTheMenu(std::function<void(HWND, HMENU)> action) {
   });
 }
 
-void Mouse(DWORD flags, POINT at) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  input.mi.dx = LONG(at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = LONG(at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-  ::SendInput(1, &input, sizeof input);
-}
-
 // A click on the item of the open menu, as the user makes it.
 void ClickItem(HMENU menu, unsigned id) {
   for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
@@ -73,9 +65,9 @@ void ClickItem(HMENU menu, unsigned id) {
     RECT rect{};
     ::GetMenuItemRect(nullptr, menu, UINT(i), &rect);
     const POINT centre{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    Mouse(0, centre);
-    Mouse(MOUSEEVENTF_LEFTDOWN, centre);
-    Mouse(MOUSEEVENTF_LEFTUP, centre);
+    MouseAt(0, centre);
+    MouseAt(MOUSEEVENTF_LEFTDOWN, centre);
+    MouseAt(MOUSEEVENTF_LEFTUP, centre);
     // A click that missed leaves the menu open: it is closed, and the test fails.
     ::SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR id, DWORD) {
       ::KillTimer(nullptr, id);
@@ -154,9 +146,9 @@ TEST_F(TreeMenuTest, TheRightButtonOpensThePlacesMenuWhoseCommandGoesToThatPlace
     ClickItem(menu, kCmMark);
   });
   const POINT at = ScreenPointOf(b);
-  Mouse(0, at);
-  Mouse(MOUSEEVENTF_RIGHTDOWN, at);
-  Mouse(MOUSEEVENTF_RIGHTUP, at);
+  MouseAt(0, at);
+  MouseAt(MOUSEEVENTF_RIGHTDOWN, at);
+  MouseAt(MOUSEEVENTF_RIGHTUP, at);
   ASSERT_TRUE(PumpUntil([&] { return b->Flags & kPlaceMarked; })) << "the command reached the tree";
   const std::vector<unsigned> expected = {3209, kCmNewDocument, 0, kCmMark, kCmDelete, kCmRename,
                                           0, kCmProperties};

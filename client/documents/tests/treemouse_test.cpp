@@ -5,27 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "explorer_fixture.h"
-
-namespace {
-
-void Mouse(DWORD flags, POINT at) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  input.mi.dx = LONG(at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = LONG(at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-  ::SendInput(1, &input, sizeof input);
-}
-
-void KeyState(WORD key, bool down) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-  ::SendInput(1, &input, sizeof input);
-}
-
-}  // namespace
+#include "user_input.h"
 
 class TreeMouseTest : public ExplorerTest {
  protected:
@@ -36,8 +16,8 @@ class TreeMouseTest : public ExplorerTest {
     ::ClientToScreen(tree->HWindow, &at);
     if (held) KeyState(held, true);
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
-      Mouse(MOUSEEVENTF_LEFTDOWN, at);
-      Mouse(MOUSEEVENTF_LEFTUP, at);
+      MouseAt(MOUSEEVENTF_LEFTDOWN, at);
+      MouseAt(MOUSEEVENTF_LEFTUP, at);
     }
     if (held) KeyState(held, false);
     PumpFor(80);

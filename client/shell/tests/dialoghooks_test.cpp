@@ -15,28 +15,12 @@
 #include "optdlg.h"
 #include "propdlg.h"
 #include "searchdlg.h"
+#include "user_input.h"
 #include "vroute.h"
 
 namespace {
 
 enum : unsigned { kCmSearch = 3218 };
-
-void Mouse(DWORD flags, POINT at) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  input.mi.dx = LONG(at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = LONG(at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-  ::SendInput(1, &input, sizeof input);
-}
-
-void PressKey(WORD key) {
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, inputs, sizeof(INPUT));
-}
 
 // Steps played by a timer, one every 60 ms, while a drag's own loop runs.
 std::vector<std::function<void()>>& Steps() {
@@ -87,11 +71,11 @@ class DialogWiringTest : public ExplorerTest {
     DragMan = new CDragMan(nullptr);
     DragMan->Create();
     const POINT from = ScreenPointOf(place);
-    Mouse(0, from);
-    Mouse(MOUSEEVENTF_LEFTDOWN, from);
+    MouseAt(0, from);
+    MouseAt(MOUSEEVENTF_LEFTDOWN, from);
     PumpFor(60);
     PlaySteps(std::move(steps));
-    Mouse(0, {from.x + 12, from.y + 4});
+    MouseAt(0, {from.x + 12, from.y + 4});
     PumpUntil([] { return Steps().empty(); }, 5000);
     PumpFor(100);
     delete DragMan;
@@ -110,8 +94,8 @@ TEST_F(DialogWiringTest, APlaceDraggedWithTheMouseOntoAFolderMovesThere) {
   tree->Invalidate();
   tree->UpdateWindow();
   const POINT over = ScreenPointOf(target);
-  DragFrom(moved, {[&] { Mouse(0, over); }, [&] { Mouse(0, {over.x + 3, over.y}); },
-                   [&] { Mouse(MOUSEEVENTF_LEFTUP, {over.x + 3, over.y}); }});
+  DragFrom(moved, {[&] { MouseAt(0, over); }, [&] { MouseAt(0, {over.x + 3, over.y}); },
+                   [&] { MouseAt(MOUSEEVENTF_LEFTUP, {over.x + 3, over.y}); }});
   EXPECT_EQ(moved->Owner, target);
   EXPECT_EQ(tree->Current(), Work()) << "the selected place is current again";
 
@@ -119,8 +103,8 @@ TEST_F(DialogWiringTest, APlaceDraggedWithTheMouseOntoAFolderMovesThere) {
   CDocument* kept = AddFillable(Work(), "kept");
   tree->Invalidate();
   tree->UpdateWindow();
-  DragFrom(kept, {[&] { Mouse(0, over); }, [] { PressKey(VK_ESCAPE); },
-                  [&] { Mouse(MOUSEEVENTF_LEFTUP, over); }});
+  DragFrom(kept, {[&] { MouseAt(0, over); }, [] { PressKey(VK_ESCAPE); },
+                  [&] { MouseAt(MOUSEEVENTF_LEFTUP, over); }});
   EXPECT_EQ(kept->Owner, Work());
   EXPECT_EQ(tree->Current(), Work());
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs_fixture.h"
+#include "user_input.h"
 
 namespace {
 
@@ -49,26 +50,6 @@ DEFINE_RESPONSE_TABLE1(DropWindow, TWindow)
   EV_MESSAGE(KD_DragCancel, EvLeave),
 END_RESPONSE_TABLE;
 
-void Send(DWORD flags, POINT at = {0, 0}) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  if (flags & MOUSEEVENTF_MOVE) {
-    input.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = LONG(at.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = LONG(at.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-  }
-  ::SendInput(1, &input, sizeof input);
-}
-void MoveTo(POINT at) { Send(MOUSEEVENTF_MOVE, at); }
-void PressKey(WORD key) {
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, inputs, sizeof(INPUT));
-}
-
 class DragTest : public DialogsTest {
  protected:
   void SetUp() override {
@@ -95,8 +76,8 @@ class DragTest : public DialogsTest {
   }
   // Presses over A, arms the drag there, and runs it with the steps played by a timer.
   int Drag(std::vector<std::function<void()>> steps) {
-    MoveTo(a->Centre());
-    Send(MOUSEEVENTF_LEFTDOWN);
+    MouseAt(0, a->Centre());
+    MouseButtons(MOUSEEVENTF_LEFTDOWN);
     Settle();
     script = std::move(steps);
     next = 0;
@@ -141,10 +122,10 @@ TEST_F(DragTest, SevenPixelsStartNothingEightStartTheDrag) {
 
 TEST_F(DragTest, ADragFromOneWindowToAnotherDropsWhereTheButtonGoesUp) {
   const int result = Drag({
-      [&] { MoveTo(a->Centre()); },
-      [&] { MoveTo(b->Centre()); },
-      [&] { MoveTo({b->Centre().x + 5, b->Centre().y}); },
-      [&] { Send(MOUSEEVENTF_LEFTUP); },
+      [&] { MouseAt(0, a->Centre()); },
+      [&] { MouseAt(0, b->Centre()); },
+      [&] { MouseAt(0, {b->Centre().x + 5, b->Centre().y}); },
+      [&] { MouseButtons(MOUSEEVENTF_LEFTUP); },
   });
   EXPECT_EQ(result, 1);
   EXPECT_FALSE(manager->Dragging());
@@ -178,12 +159,12 @@ TEST_F(DragTest, NoDropOnTheDraggedPlaceARefusingOneOrAForeignWindow) {
     c.setup();
     POINT outside{650, 200};
     EXPECT_EQ(Drag({
-                  [&] { MoveTo(b->Centre()); },
-                  [&] { MoveTo({b->Centre().x, b->Centre().y + 3}); },
+                  [&] { MouseAt(0, b->Centre()); },
+                  [&] { MouseAt(0, {b->Centre().x, b->Centre().y + 3}); },
                   [&] {
-                    if (c.overForeign) MoveTo(outside);
+                    if (c.overForeign) MouseAt(0, outside);
                   },
-                  [&] { Send(MOUSEEVENTF_LEFTUP); },
+                  [&] { MouseButtons(MOUSEEVENTF_LEFTUP); },
               }),
               1);
     EXPECT_TRUE(b->drops.empty());
@@ -191,20 +172,20 @@ TEST_F(DragTest, NoDropOnTheDraggedPlaceARefusingOneOrAForeignWindow) {
 }
 
 TEST_F(DragTest, EscapeAndAQuitEndTheDragWithoutADrop) {
-  EXPECT_EQ(Drag({[&] { MoveTo(b->Centre()); }, [&] { MoveTo({b->Centre().x, b->Centre().y + 2}); },
+  EXPECT_EQ(Drag({[&] { MouseAt(0, b->Centre()); }, [&] { MouseAt(0, {b->Centre().x, b->Centre().y + 2}); },
                   [] { PressKey(VK_ESCAPE); }}),
             0);
   EXPECT_TRUE(b->drops.empty());
   EXPECT_EQ(::GetCapture(), nullptr);
-  Send(MOUSEEVENTF_LEFTUP);
+  MouseButtons(MOUSEEVENTF_LEFTUP);
   Settle();
 
-  EXPECT_EQ(Drag({[&] { MoveTo(b->Centre()); }, [] { ::PostQuitMessage(7); }}), 0);
+  EXPECT_EQ(Drag({[&] { MouseAt(0, b->Centre()); }, [] { ::PostQuitMessage(7); }}), 0);
   EXPECT_TRUE(b->drops.empty());
   MSG msg;
   ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "posted again";
   EXPECT_EQ(msg.wParam, 7u);
-  Send(MOUSEEVENTF_LEFTUP);
+  MouseButtons(MOUSEEVENTF_LEFTUP);
   Settle();
 }
 
@@ -215,14 +196,14 @@ TEST_F(DragTest, AHeldDragRestsAndTheTargetScrollsAtMostEvery100Ms) {
   FILETIME created, exited, kernel0, user0, kernel1, user1;
   long scrolled = 0;
   EXPECT_EQ(Drag({
-                [&] { MoveTo(edge); },
+                [&] { MouseAt(0, edge); },
                 [&] { ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel0, &user0); },
                 [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {}, [] {},
                 [] {}, [] {},
                 [&] {
                   ::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel1, &user1);
                   scrolled = b->Scroller->YPos;
-                  Send(MOUSEEVENTF_LEFTUP);
+                  MouseButtons(MOUSEEVENTF_LEFTUP);
                 },
             }),
             1);

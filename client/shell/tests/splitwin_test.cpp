@@ -10,6 +10,7 @@
 #include "shell_fixture.h"
 #include "shelltexts.h"
 #include "statbar.h"
+#include "user_input.h"
 
 namespace {
 
@@ -21,26 +22,17 @@ void Settle() {
   }
 }
 
-// Real input through the display.
-void SendMouse(DWORD flags, int x = 0, int y = 0) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = flags;
-  if (flags & MOUSEEVENTF_MOVE) {
-    in.mi.dx = x * 65536 / GetSystemMetrics(SM_CXSCREEN) + 1;
-    in.mi.dy = y * 65536 / GetSystemMetrics(SM_CYSCREEN) + 1;
-    in.mi.dwFlags |= MOUSEEVENTF_ABSOLUTE;
-  }
-  SendInput(1, &in, sizeof in);
+// Real input through the display, each event handled before the next.
+void SendMouse(DWORD buttons) {
+  MouseButtons(buttons);
   Settle();
 }
-void MoveMouse(int x, int y) { SendMouse(MOUSEEVENTF_MOVE, x, y); }
-void PressKey(WORD key) {
-  INPUT in[2] = {};
-  in[0].type = in[1].type = INPUT_KEYBOARD;
-  in[0].ki.wVk = in[1].ki.wVk = key;
-  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, in, sizeof in[0]);
+void MoveMouse(int x, int y) {
+  MouseAt(0, {x, y});
+  Settle();
+}
+void TypeKey(WORD key) {
+  PressKey(key);
   Settle();
 }
 
@@ -194,7 +186,7 @@ TEST_F(SplitWindowTest, EscOrTheRightButtonCancelsAndARightClickAloneDoesNothing
     MoveMouse(250, y);
     EXPECT_EQ(MarkedColumns(), (std::set<int>{250, 251}));
     if (c.key) {
-      PressKey(VK_ESCAPE);
+      TypeKey(VK_ESCAPE);
     } else {
       SendMouse(MOUSEEVENTF_RIGHTDOWN);
       SendMouse(MOUSEEVENTF_RIGHTUP);
