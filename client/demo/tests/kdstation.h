@@ -113,6 +113,14 @@ class Station {
     HWND split = tree ? ::GetWindow(tree, GW_HWNDNEXT) : nullptr;
     return split ? ::GetWindow(split, GW_HWNDNEXT) : nullptr;
   }
+  // The document view's canvas, where the form's fields are: the view's window child.
+  HWND Canvas() const {
+    HWND pane = Pane();
+    if (!pane || ClassOf(pane) != L"VBaseFormView") return nullptr;
+    for (HWND h = ::GetWindow(pane, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT))
+      if (ClassOf(h) == L"OwlWindow") return h;
+    return nullptr;
+  }
 
   // The window that has the keyboard focus in the station's thread.
   HWND Focused() const {
@@ -140,6 +148,12 @@ class Station {
     if (focus && !Focus(focus)) return false;
     HWND main = Main();
     return main && ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(id, 0), 0) && Settle();
+  }
+  // A click of the left button at the point of the window's client area.
+  void Click(HWND window, int x, int y) {
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ::PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    Settle();
   }
   // Keys into the focused window: characters as typed, a virtual key pressed and let go.
   void Type(const std::string& text) {
@@ -220,6 +234,13 @@ class Station {
       for (HWND h = ::FindWindowExW(box, nullptr, cls, nullptr); h; h = ::FindWindowExW(box, h, cls, nullptr))
         if (win::GetText(h).size() > text.size()) text = win::GetText(h);
     return text;
+  }
+  // The text of a control of the station, as the control itself answers it.
+  static std::string EditText(HWND control) {
+    wchar_t text[4096] = {};
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(control, WM_GETTEXT, 4096, LPARAM(text), SMTO_NORMAL, 5000, &copied);
+    return win::Narrow(std::wstring(text, copied));
   }
   // The boxes seen with that caption.
   int Seen(const std::string& caption) const {
