@@ -44,6 +44,9 @@ constexpr char kTransferDone[] =
 constexpr char kReceiveCaption[] = "\xCF\xF0\xE8\xE5\xEC\xEA\xE0 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2";
 // Inside each user's field on the canvas.
 constexpr POINT kATextAt{160, 33}, kBTextAt{160, 73};
+// The test form's description, which the form list shows beside the selected form.
+constexpr char kDescription[] = "Road form";
+constexpr int kDescriptionId = 104;
 const std::string kLinked("linked file\r\n\x01\x02\xFF\x00 end", 20);
 
 std::string Here() {
@@ -58,16 +61,21 @@ LRESULT Press(HWND window, UINT message, WPARAM key) {
   return LRESULT(result);
 }
 
-// The form list of a new document: the released forms' category opened with "+" and its
-// first form taken, the test's, whose Latin name sorts before the demo's Cyrillic ones.
-bool PickFirstForm(HWND box) {
+// The form list of a new document: the released forms' category opened with "+", then down
+// its forms until the list describes the test's form, which is taken.
+bool PickTestForm(HWND box) {
   HWND list = ::FindWindowExW(box, nullptr, L"ListBox", nullptr);
   if (!list) return false;
   for (UINT key : {VK_HOME, VK_DOWN}) Press(list, WM_KEYDOWN, key);
   Press(list, WM_CHAR, '+');
-  Press(list, WM_KEYDOWN, VK_DOWN);
-  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(::GetDlgItem(box, IDOK)));
-  return true;
+  for (int i = 0; i < 8; ++i) {
+    Press(list, WM_KEYDOWN, VK_DOWN);
+    if (Station::EditText(::GetDlgItem(box, kDescriptionId)) == kDescription) {
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(::GetDlgItem(box, IDOK)));
+      return true;
+    }
+  }
+  return false;  // answered with its default button: another form, which the checks find
 }
 
 class StationsTest : public DocsTest {
@@ -99,6 +107,7 @@ class StationsTest : public DocsTest {
   void StoreForm() {
     VFormInfo form;
     form.Name = kForm;
+    form.Description = kDescription;
     form.State |= kStateReleased;
     AddEdit(form, "a_text", "IVANOV.MSK", 20);
     AddEdit(form, "b_text", "PETROV.MSK", 60);
@@ -200,7 +209,7 @@ class StationsTest : public DocsTest {
 
   // A's part: the document made from the test's form, typed into, saved and sent on.
   void MakeAndSend(Station& a) {
-    a.onDialog = [](HWND box) { return PickFirstForm(box); };
+    a.onDialog = [](HWND box) { return PickTestForm(box); };
     ASSERT_TRUE(a.Command(kMenuNewDocument, a.Tree()));
     a.onDialog = nullptr;
     ASSERT_EQ(ClassOf(a.Pane()), L"VBaseFormView") << "the new document is shown";
