@@ -32,6 +32,7 @@ struct Session {
   int flags = 0;
   bool remote = false;
   std::string directory;
+  std::string settings;  // the settings file found at the start: WIN.INI is read only then
   PKAddress* address = nullptr;
   unsigned folders = 0;
   EmEnvelope* lastSent = nullptr;   // the outbox copy of the last delivery
@@ -45,7 +46,7 @@ TAdrDictionary* book = nullptr;
 std::string SettingsFile() { return q7::MailSettingsIn(q7::MailIniDirectory()); }
 
 std::string Setting(const char* key, const char* fallback) {
-  std::string file = SettingsFile();
+  std::string file = session.handle ? session.settings : SettingsFile();
   return file.empty() ? fallback : q7::Sys().ProfileString(file, kSection, key, fallback);
 }
 
@@ -265,6 +266,7 @@ int InitMail(PKWindow window, const char* directory, int flags) {
   session.client = window;
   session.flags = flags;
   session.directory = directory ? directory : "";
+  session.settings = settings;
   session.remote = q7::UpperLatin(Setting("Workstation", "LAN")) == "REMOTE";
   MakeOwnAddress();
   return 1;
