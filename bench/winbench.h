@@ -85,15 +85,8 @@ class WinBench {
 
   bool AllMet() const { return Met; }
 
- private:
-  static double Time(const std::function<void()>& op, int batch) {
-    LARGE_INTEGER freq, start, now;
-    ::QueryPerformanceFrequency(&freq);
-    ::QueryPerformanceCounter(&start);
-    for (int i = 0; i < batch; ++i) op();
-    ::QueryPerformanceCounter(&now);
-    return double(now.QuadPart - start.QuadPart) * 1e9 / double(freq.QuadPart) / batch;
-  }
+  // Times taken by the caller (one a round, each of `iterations` operations in all), for an
+  // operation whose rounds need untimed preparation: their median per operation.
   void Record(const std::string& name, std::vector<double> perOp, long iterations) {
     std::sort(perOp.begin(), perOp.end());
     Result& r = Results[name];
@@ -102,6 +95,16 @@ class WinBench {
     Order.push_back(name);
     std::printf("%-44s %10ld iterations %14.1f ns/op\n", name.c_str(), r.iterations, r.medianNs);
     std::fflush(stdout);
+  }
+
+ private:
+  static double Time(const std::function<void()>& op, int batch) {
+    LARGE_INTEGER freq, start, now;
+    ::QueryPerformanceFrequency(&freq);
+    ::QueryPerformanceCounter(&start);
+    for (int i = 0; i < batch; ++i) op();
+    ::QueryPerformanceCounter(&now);
+    return double(now.QuadPart - start.QuadPart) * 1e9 / double(freq.QuadPart) / batch;
   }
 
   std::map<std::string, Result> Results;

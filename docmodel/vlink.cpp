@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,25 +125,58 @@ bool CopyBlocks(APlatform& platform, APlatform::FileHandle from, APlatform::File
   }
 }
 
+// Tries one place for `name`: 1 when its file was created, 0 when the name is taken there,
+// -1 when it cannot be had (too long, no folder, any other failure).
+int TryLinkName(const std::string& folder, const std::string& name, int n, std::string& target) {
+  APlatform& platform = APlatform::Current();
+  target = (n < 0 ? folder : UniFolder(folder, n) + "\\") + name;
+  if (target.size() >= kLinkPathSize) return -1;
+  if (n >= 0 && !platform.FolderMake(UniFolder(folder, n).c_str())) return -1;
+  const APlatform::FileHandle file = platform.FileOpen(target.c_str(), APlatform::kFileCreateNew);
+  if (file != APlatform::kNoFile) {
+    platform.FileClose(file);
+    return 1;
+  }
+  // Another program took the name first: the next folder. Any other failure ends it.
+  if (platform.FileExists(target.c_str())) return 0;
+  if (n >= 0) platform.FolderRemove(UniFolder(folder, n).c_str());
+  return -1;
+}
+
+// The uniN folder after the last one this run took for a name of a link folder, so that
+// copies of one name do not try every folder before it again. Used only while the folder
+// before it still holds that name.
+std::map<std::string, int>& NextUni() {
+  static std::map<std::string, int> next;
+  return next;
+}
+
 // Takes a free name for `name` in the link folder or its uniN folders by creating the
 // file exclusively; the empty text when none can be taken.
 std::string TakeLinkName(const std::string& folder, const std::string& name) {
   APlatform& platform = APlatform::Current();
   platform.FolderMake(folder.c_str());  // a link folder removed by hand comes back
-  for (int n = -1; n < kUniFolderLimit; ++n) {
-    const std::string place = n < 0 ? folder : UniFolder(folder, n) + "\\";
-    const std::string target = place + name;
-    if (target.size() >= kLinkPathSize) return std::string();
-    if (n >= 0 && !platform.FolderMake(UniFolder(folder, n).c_str())) return std::string();
-    const APlatform::FileHandle file = platform.FileOpen(target.c_str(), APlatform::kFileCreateNew);
-    if (file != APlatform::kNoFile) {
-      platform.FileClose(file);
-      return target;
-    }
-    // Another program took the name first: the next folder. Any other failure ends it.
-    if (!platform.FileExists(target.c_str())) {
-      if (n >= 0) platform.FolderRemove(UniFolder(folder, n).c_str());
-      return std::string();
+  const std::string key = Upper(folder + name);
+  std::string target;
+  int taken = TryLinkName(folder, name, -1, target);
+  if (taken != 0) {
+    NextUni().erase(key);
+    return taken > 0 ? target : std::string();
+  }
+  int start = 0;
+  const auto hint = NextUni().find(key);
+  if (hint != NextUni().end() &&
+      platform.FileExists((UniFolder(folder, hint->second - 1) + "\\" + name).c_str()))
+    start = hint->second;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int from = pass ? 0 : start, to = pass ? start : kUniFolderLimit;
+    for (int n = from; n < to; ++n) {
+      taken = TryLinkName(folder, name, n, target);
+      if (taken < 0) return std::string();
+      if (taken > 0) {
+        NextUni()[key] = n + 1;
+        return target;
+      }
     }
   }
   return std::string();

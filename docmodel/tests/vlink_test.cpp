@@ -114,6 +114,21 @@ TEST_F(LinkFolder, ReceivedFilesLandUnderTheirPlainNameInTheLinkFolder) {
   EXPECT_EQ(Receive(in + "plan.txt"), link + "plan.txt");
 }
 
+// Copies of one name go on from the folder after the last one taken, not from uni0 again;
+// a hint the folder no longer bears out is dropped.
+TEST_F(LinkFolder, CopiesOfOneNameGoOnFromTheLastFolderTaken) {
+  ASSERT_TRUE(PutBytes(in + "scan.pdf", {5}));
+  EXPECT_EQ(Receive(in + "scan.pdf"), link + "scan.pdf");
+  for (int n = 0; n < 4; ++n) EXPECT_EQ(Receive(in + "scan.pdf"), link + "uni" + std::to_string(n) + "\\scan.pdf");
+  ASSERT_TRUE(std::filesystem::remove(NativePath(link + "uni1\\scan.pdf")));
+  EXPECT_EQ(Receive(in + "scan.pdf"), link + "uni4\\scan.pdf") << "the hole is passed over";
+  ASSERT_TRUE(std::filesystem::remove(NativePath(link + "uni4\\scan.pdf")));
+  EXPECT_EQ(Receive(in + "scan.pdf"), link + "uni1\\scan.pdf") << "the last folder taken is empty again";
+  std::filesystem::remove_all(NativePath(link + "uni0"));
+  std::filesystem::remove_all(NativePath(link + "uni1"));
+  EXPECT_EQ(Receive(in + "scan.pdf"), link + "uni0\\scan.pdf") << "emptied by hand: from uni0 again";
+}
+
 TEST_F(LinkFolder, NamesThatAreNotPlainAreRefused) {
   const std::string names[] = {
       "CON", "con.txt", "LPT1.doc", "a:b.txt", "x.", "x ", "a*b", "a?b", "a\"b", "a<b",

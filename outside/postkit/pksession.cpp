@@ -1,10 +1,10 @@
 // The mail session over the transport's session interface. The client's window sees
 // only headers, delivered envelopes and sent notices, with address texts in 1251; the
 // sender of an envelope is a text the post office's users can write, never a proof.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,8 @@
 #include "postkit.h"
 #include "q7adrdict.h"
 #include "q7adrfunc.h"
+#include "q7config.h"
+#include "q7files.h"
 #include "q7platform.h"
 #include "q7send.h"
 #include "q7session.h"
@@ -32,6 +34,7 @@ struct Session {
   int flags = 0;
   bool remote = false;
   std::string directory;
+  std::string settings;  // the settings file found at the start: WIN.INI is read only then
   PKAddress* address = nullptr;
   unsigned folders = 0;
   EmEnvelope* lastSent = nullptr;   // the outbox copy of the last delivery
@@ -45,7 +48,7 @@ TAdrDictionary* book = nullptr;
 std::string SettingsFile() { return q7::MailSettingsIn(q7::MailIniDirectory()); }
 
 std::string Setting(const char* key, const char* fallback) {
-  std::string file = SettingsFile();
+  std::string file = session.handle ? session.settings : SettingsFile();
   return file.empty() ? fallback : q7::Sys().ProfileString(file, kSection, key, fallback);
 }
 
@@ -170,18 +173,25 @@ intptr_t Sent(EmSendNotice* notice) {
 
 int16_t List(uint16_t box) { return EMLGetEnvelopeHeader(session.handle, box, 0); }
 
-// The outbox's waiting envelopes, by the place of their index records.
-std::set<int32_t> Waiting() {
+// Whether the outbox holds a waiting envelope whose index record lies at or after `end`.
+bool WaitingFrom(int64_t end) {
   session.collecting = true;
   List(kEmBoxOutgoing);
   session.collecting = false;
-  std::set<int32_t> places;
+  bool found = false;
   for (EmEnvelope* e : session.collected) {
-    if (e->status == kStatusWaiting) places.insert(e->indexPosition);
+    if (e->status == kStatusWaiting && e->indexPosition >= end) found = true;
     EMLFreeEnvelope(e);
   }
   session.collected.clear();
-  return places;
+  return found;
+}
+
+// The outbox's index only grows at its end, so an envelope a send leaves waiting has its
+// record at or after the index's size before the send; no listing of the whole outbox
+// (which keeps every system envelope sent) is needed when the send succeeds.
+int64_t OutboxEnd() {
+  return std::max<int64_t>(0, q7::FileSize(q7::JoinPath(q7::Settings().localMailDir, "LOCAL.BOX")));
 }
 
 void MakeOwnAddress() {
@@ -265,6 +275,7 @@ int InitMail(PKWindow window, const char* directory, int flags) {
   session.client = window;
   session.flags = flags;
   session.directory = directory ? directory : "";
+  session.settings = settings;
   session.remote = q7::UpperLatin(Setting("Workstation", "LAN")) == "REMOTE";
   MakeOwnAddress();
   return 1;
@@ -356,7 +367,7 @@ int PKEnvelope::Send() {
   int held = 0;
   {
     Visit visit;
-    std::set<int32_t> before = Waiting();
+    const int64_t end = OutboxEnd();
     EMLFreeEnvelope(session.lastSent);
     session.lastSent = nullptr;
     int16_t result = EMLSendEnvelope(session.handle, e);
@@ -365,8 +376,7 @@ int PKEnvelope::Send() {
       if (kind_ != kPKKindSystem && !(session.flags & kPKKeepMailCopy) && session.lastSent)
         EMLCHStatEnvelope(session.handle, session.lastSent, 1);
     } else {
-      for (int32_t place : Waiting())
-        if (!before.count(place)) held = 1;
+      held = WaitingFrom(end) ? 1 : 0;
     }
   }
   EMLFreeEnvelope(e);

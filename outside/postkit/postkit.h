@@ -128,6 +128,8 @@ POSTKIT_API int OpenAddressBook(const char* path);
 POSTKIT_API int ReloadAddressBook(const char* path);
 // Writes a changed book back and closes it.
 POSTKIT_API void CloseAddressBook();
+// Both read the settings file the running session started on (without one, the file that
+// "MailINI" names now).
 // Fills `out` with the document server's address; a count of 0 means there is none.
 POSTKIT_API void GetServerAddress(PKAddress* out);
 // "Нет", "Активный" or "Пассивный" (1251).

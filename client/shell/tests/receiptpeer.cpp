@@ -5,6 +5,9 @@
 //     <file name> <valid> <identifier> <kind> <deadline> <event time> <actor> <route>
 //   receiptpeer <win.ini> <session> <signal> <addressee> <temp folder>: posts one envelope
 //     of each kind the client's dispatch tells apart and reports "<kind> <sent>" lines.
+//   receiptpeer <win.ini> <session> <signal> <addressee> <temp folder> <first> <count> <file>:
+//     posts <count> documents "Doc <first>" and on, each with an edit text of 20 KB and
+//     <file> linked, and reports "documents <sent>".
 #include <windows.h>
 
 #include <shellapi.h>
@@ -22,8 +25,10 @@
 #include "receipt.h"
 #include "vdecor.h"
 #include "vdoc.h"
+#include "vfields.h"
 #include "vform.h"
 #include "vglobal.h"
+#include "vlinkfile.h"
 #include "vmail.h"
 #include "vservermsg.h"
 #include "wintext.h"
@@ -124,6 +129,31 @@ void PostEveryKind(const PKAddress& to) {
     report += std::string(post.kind) + " " + std::to_string(post.sent) + "\n";
 }
 
+// Documents of about 20 KB whose last actor is this workstation, each with the file linked.
+void PostDocuments(const PKAddress& to, int first, int count, const std::string& linked) {
+  int sent = 0;
+  for (int n = first; n < first + count; ++n) {
+    VDocInfo document;
+    document.Name = ("Doc " + std::to_string(n)).c_str();
+    auto* event = new VDocStoryEvent;
+    event->Actor = *OwnAddress;
+    document.AddEvent(event);
+    auto* text = new VEditElemInfo(VPoint(10, 10), VPoint(300, 40));
+    text->Name = "text";
+    std::string filler(20 * 1024, ' ');
+    for (size_t i = 0; i < filler.size(); ++i) filler[i] = char('a' + (i * 31 + size_t(n)) % 26);
+    text->Text = filler.c_str();
+    document.Form->AddElem(text);
+    auto* link = new VLinkedFileInfo(VPoint(10, 50), VPoint(100, 90));
+    link->Name = "file";
+    link->Path = linked.c_str();
+    document.Form->AddElem(link);
+    PKAddress copy(to);
+    sent += SENDDOCUMENTTO(&document, &copy);
+  }
+  report += "documents " + std::to_string(sent) + "\n";
+}
+
 }  // namespace
 
 int main() {
@@ -132,10 +162,10 @@ int main() {
   std::vector<std::string> args;
   for (int i = 0; i < count; ++i) args.push_back(win::Narrow(wide[i]));
   LocalFree(wide);
-  if (args.size() != 4 && args.size() != 6) return 1;
+  if (args.size() != 4 && args.size() != 6 && args.size() != 9) return 1;
   q7test::FakePlatform fake;
   fake.winIni = args[1];
-  const bool post = args.size() == 6;
+  const bool post = args.size() >= 6;
   if (post) {
     DOCMODELEXTERNALREGISTER();
     SETGLOBAL(new VGlobal((args[5] + "\\peer.exe").c_str()));
@@ -151,7 +181,9 @@ int main() {
   if (InitMail(window, args[2].c_str(), kPKReceiveMail) != 1) {
     report = "no session\n";
   } else {
-    if (post) PostEveryKind(PKAddress(args[4].c_str()));
+    if (args.size() == 9)
+      PostDocuments(PKAddress(args[4].c_str()), std::stoi(args[6]), std::stoi(args[7]), args[8]);
+    else if (post) PostEveryKind(PKAddress(args[4].c_str()));
     else ReceiveAll();
     DoneMail();
   }

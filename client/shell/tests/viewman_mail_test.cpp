@@ -196,3 +196,42 @@ TEST_F(ViewManMail, EveryKindPostedByAnotherWorkstationReachesItsPlace) {
       << back;
   EXPECT_EQ(std::count(back.begin(), back.end(), '\n'), 1) << back;
 }
+
+// The working folder and the mail settings are WIN.INI's at the start: once the client
+// runs, both keys may name other folders, and its folders, mail session and server stay.
+TEST_F(ViewManMail, TheWinIniKeysChangedWhileRunningChangeNothing) {
+  ASSERT_EQ(MailStarted, 1);
+  const std::string petrovSettings = AbsolutePath(mail.root) + "\\PETROVSET";
+  mail.Set("ServerAddress", "DOCSRV.MSK", "PostKit");
+  WritePrivateProfileSectionW(L"PostKit", L"ServerAddress=OTHER.MSK\0ServerMode=2\0",
+                              win::FileName(petrovSettings + "\\q7wmail.ini").c_str());
+  const std::string rootAtStart = settings->RootPath.Val(), storageAtStart = settings->StoragePath.Val();
+  const std::string elsewhere = root + "elsewhere\\";
+  WriteAll(fake.winIni, "[Q7WMail]\r\nMailINI=" + petrovSettings + "\r\n");
+  WriteProfileStringW(L"Q7Papyrix", L"PapyrixWorkingFolder", win::Wide(elsewhere).c_str());
+  struct Restore {
+    ~Restore() { WriteProfileStringW(L"Q7Papyrix", L"PapyrixWorkingFolder", nullptr); }
+  } restore;
+
+  PKAddress server;
+  GetServerAddress(&server);
+  PKAddressInfo info;
+  ASSERT_EQ(server.Count(), 1);
+  server.GetInfo(&info, 0);
+  EXPECT_EQ(std::string(info.Address.Val()), "DOCSRV.MSK") << "the settings file of the start";
+  EXPECT_EQ(std::string(GetServerMode().Val()), "\xCD\xE5\xF2");
+  VDocInfo document;
+  document.Name = "Order";
+  MailToSelf("KD_SEND.TMP", document);
+  ASSERT_EQ(viewman->CheckIncoming(), 1) << "the session of the start, on its post office";
+  EXPECT_EQ(viewman->GetMail(false), 0x8001) << "one document kept";
+  EXPECT_EQ(placed, (std::vector<std::string>{"document Order from "}));
+  ASSERT_NE(OwnAddress, nullptr);
+  OwnAddress->GetInfo(&info, 0);
+  EXPECT_EQ(std::string(info.Address.Val()), "IVANOV.MSK");
+  viewman->OpenExplorer(nullptr);
+  EXPECT_EQ(std::string(GETGLOBAL()->RootPath.Val()), rootAtStart);
+  EXPECT_EQ(std::string(GETGLOBAL()->StoragePath.Val()), storageAtStart);
+  EXPECT_FALSE(FileThere(elsewhere)) << "nothing was made in the folder named later";
+  EXPECT_TRUE(boxes.empty());
+}
