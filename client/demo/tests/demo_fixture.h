@@ -34,6 +34,23 @@ inline bool Exists(const std::string& path) {
   return ::GetFileAttributesW(win::FileName(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Runs KDDemo with the arguments; its exit code, or -1 when it did not end in time.
+inline DWORD RunDemo(const std::string& arguments) {
+  const std::wstring program = ModuleFolder() + L"KDDemo.exe";
+  std::wstring line = L"\"" + program + L"\" " + win::Wide(arguments);
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION info{};
+  if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &start, &info))
+    return DWORD(-2);
+  DWORD code = DWORD(-1);
+  if (::WaitForSingleObject(info.hProcess, 120000) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return code;
+}
+
 class DemoTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,23 +62,6 @@ class DemoTest : public ::testing::Test {
   void TearDown() override {
     ::WriteProfileStringW(L"Q7Papyrix", L"PapyrixWorkingFolder", nullptr);
     ::WriteProfileStringW(L"Q7WMail", L"MailINI", nullptr);
-  }
-
-  // Runs KDDemo with the arguments; its exit code, or -1 when it did not end in time.
-  static DWORD RunDemo(const std::string& arguments) {
-    const std::wstring program = ModuleFolder() + L"KDDemo.exe";
-    std::wstring line = L"\"" + program + L"\" " + win::Wide(arguments);
-    STARTUPINFOW start{};
-    start.cb = sizeof start;
-    PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &start, &info))
-      return DWORD(-2);
-    DWORD code = DWORD(-1);
-    if (::WaitForSingleObject(info.hProcess, 120000) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
-    ::CloseHandle(info.hThread);
-    ::CloseHandle(info.hProcess);
-    return code;
   }
 
   std::string root;  // the demo folder, with its closing backslash
