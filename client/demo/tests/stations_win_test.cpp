@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,9 +37,16 @@ constexpr char kIncoming[] = "\xC2\xF5\xEE\xE4\xFF\xF9\xE8\xE5";
 constexpr char kFormList[] = "\xD1\xEF\xE8\xF1\xEE\xEA \xF4\xEE\xF0\xEC";
 constexpr char kNewDocument[] = "\xD1\xEE\xE7\xE4\xE0\xED\xE8\xE5 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0";
 constexpr char kReturnCaption[] = "\xC2\xEE\xE7\xE2\xF0\xE0\xF2 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xE0";
+// "Переправка документов успешно завершена."
+constexpr char kTransferDone[] =
+    "\xCF\xE5\xF0\xE5\xEF\xF0\xE0\xE2\xEA\xE0 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2 "
+    "\xF3\xF1\xEF\xE5\xF8\xED\xEE \xE7\xE0\xE2\xE5\xF0\xF8\xE5\xED\xE0.";
 constexpr char kReceiveCaption[] = "\xCF\xF0\xE8\xE5\xEC\xEA\xE0 \xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xEE\xE2";
 // Inside each user's field on the canvas.
 constexpr POINT kATextAt{160, 33}, kBTextAt{160, 73};
+// The test form's description, which the form list shows beside the selected form.
+constexpr char kDescription[] = "Road form";
+constexpr int kDescriptionId = 104;
 const std::string kLinked("linked file\r\n\x01\x02\xFF\x00 end", 20);
 
 std::string Here() {
@@ -53,16 +61,21 @@ LRESULT Press(HWND window, UINT message, WPARAM key) {
   return LRESULT(result);
 }
 
-// The form list of a new document: the released forms' category opened with "+" and its
-// first form taken, the test's, whose Latin name sorts before the demo's Cyrillic ones.
-bool PickFirstForm(HWND box) {
+// The form list of a new document: the released forms' category opened with "+", then down
+// its forms until the list describes the test's form, which is taken.
+bool PickTestForm(HWND box) {
   HWND list = ::FindWindowExW(box, nullptr, L"ListBox", nullptr);
   if (!list) return false;
   for (UINT key : {VK_HOME, VK_DOWN}) Press(list, WM_KEYDOWN, key);
   Press(list, WM_CHAR, '+');
-  Press(list, WM_KEYDOWN, VK_DOWN);
-  ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(::GetDlgItem(box, IDOK)));
-  return true;
+  for (int i = 0; i < 8; ++i) {
+    Press(list, WM_KEYDOWN, VK_DOWN);
+    if (Station::EditText(::GetDlgItem(box, kDescriptionId)) == kDescription) {
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(::GetDlgItem(box, IDOK)));
+      return true;
+    }
+  }
+  return false;  // answered with its default button: another form, which the checks find
 }
 
 class StationsTest : public DocsTest {
@@ -94,6 +107,7 @@ class StationsTest : public DocsTest {
   void StoreForm() {
     VFormInfo form;
     form.Name = kForm;
+    form.Description = kDescription;
     form.State |= kStateReleased;
     AddEdit(form, "a_text", "IVANOV.MSK", 20);
     AddEdit(form, "b_text", "PETROV.MSK", 60);
@@ -162,10 +176,11 @@ class StationsTest : public DocsTest {
     }
     return actors;
   }
-  static std::string LinkedBytes(VDocInfo& document) {
+  static std::string LinkedPath(VDocInfo& document) {
     auto* link = dynamic_cast<VLinkedFileInfo*>(document.Form->FindElem("file", 0));
-    return link ? demotest::FileText(link->Path.Val()) : "<no link>";
+    return link ? link->Path.Val() : "<no link>";
   }
+  static std::string LinkedBytes(VDocInfo& document) { return demotest::FileText(LinkedPath(document)); }
 
   // Opens the station's received document as a user does: every folder opened, then down
   // the tree until the document view shows it.
@@ -192,6 +207,34 @@ class StationsTest : public DocsTest {
     return Station::EditText(edit) == text;
   }
 
+  // A's part: the document made from the test's form, typed into, saved and sent on.
+  void MakeAndSend(Station& a) {
+    a.onDialog = [](HWND box) { return PickTestForm(box); };
+    ASSERT_TRUE(a.Command(kMenuNewDocument, a.Tree()));
+    a.onDialog = nullptr;
+    ASSERT_EQ(ClassOf(a.Pane()), L"VBaseFormView") << "the new document is shown";
+    ASSERT_TRUE(TypeInto(a, kATextAt, kAText));
+    ASSERT_TRUE(a.Command(kMenuSave, a.Focused()));
+    ASSERT_TRUE(a.Command(kMenuSendOn, a.Tree()));
+    EXPECT_GT(Envelopes(), 0u) << "the document waits for B";
+  }
+  // B's part once the document came: opened, its field filled, saved and returned.
+  static void FillAndReturn(Station& b) {
+    ASSERT_TRUE(OpenFirstDocument(b));
+    ASSERT_TRUE(TypeInto(b, kBTextAt, kBText));
+    ASSERT_TRUE(b.Command(kMenuSave, b.Focused()));
+    ASSERT_TRUE(b.Command(kMenuReturn, b.Focused()));
+  }
+  void SetOption(const char* user, const char* section, const char* key, const char* value) const {
+    ::WritePrivateProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(), win::Wide(value).c_str(),
+                                 win::FileName(Work(user) + "KD.INI").c_str());
+  }
+  std::string Option(const char* user, const char* section, const char* key) const {
+    wchar_t value[64] = {};
+    ::GetPrivateProfileStringW(win::Wide(section).c_str(), win::Wide(key).c_str(), L"", value, 64,
+                               win::FileName(Work(user) + "KD.INI").c_str());
+    return win::Narrow(value);
+  }
   std::string root, linked;
 };
 
@@ -205,21 +248,11 @@ TEST_F(StationsTest, TheDocumentGoesFromAToBAndBackAndNothingIsLost) {
   ASSERT_TRUE(b.Start(Work("PETROV"), MailIni("PETROV"))) << "B's explorer, A running";
   ASSERT_TRUE(a.Running());
 
-  a.onDialog = [](HWND box) { return PickFirstForm(box); };
-  ASSERT_TRUE(a.Command(kMenuNewDocument, a.Tree()));
-  a.onDialog = nullptr;
-  ASSERT_EQ(ClassOf(a.Pane()), L"VBaseFormView") << "the new document is shown";
-  ASSERT_TRUE(TypeInto(a, kATextAt, kAText));
-  ASSERT_TRUE(a.Command(kMenuSave, a.Focused()));
-  ASSERT_TRUE(a.Command(kMenuSendOn, a.Tree()));
-  EXPECT_GT(Envelopes(), 0u) << "the document waits for B";
+  ASSERT_NO_FATAL_FAILURE(MakeAndSend(a));
 
   ASSERT_TRUE(b.Command(kMenuReceive, b.Tree()));
   EXPECT_GT(Envelopes(), 0u) << "B's receipt waits for A";
-  ASSERT_TRUE(OpenFirstDocument(b));
-  ASSERT_TRUE(TypeInto(b, kBTextAt, kBText));
-  ASSERT_TRUE(b.Command(kMenuSave, b.Focused()));
-  ASSERT_TRUE(b.Command(kMenuReturn, b.Focused()));
+  ASSERT_NO_FATAL_FAILURE(FillAndReturn(b));
 
   // A takes the return and B's receipt; B the receipt of the return; A its own receipt.
   ASSERT_TRUE(a.Command(kMenuReceive, a.Tree()));
@@ -242,6 +275,7 @@ TEST_F(StationsTest, TheDocumentGoesFromAToBAndBackAndNothingIsLost) {
   EXPECT_EQ(FieldText(*atA.kept, "b_text"), kBText);
   EXPECT_EQ(Actors(*atA.kept), (std::vector<std::string>{"IVANOV.MSK", "PETROV.MSK"}));
   EXPECT_EQ(LinkedBytes(*atA.kept), kLinked) << "the linked file, byte for byte";
+  EXPECT_NE(LinkedPath(*atA.kept), linked) << "received into A's link folder anew";
   ASSERT_NE(atA.sent, nullptr);
   EXPECT_EQ(FieldText(*atA.sent, "a_text"), kAText);
   EXPECT_EQ(Actors(*atA.sent), (std::vector<std::string>{"IVANOV.MSK", "PETROV.MSK", "IVANOV.MSK"}))
@@ -252,7 +286,57 @@ TEST_F(StationsTest, TheDocumentGoesFromAToBAndBackAndNothingIsLost) {
   EXPECT_EQ(FieldText(*atB.sent, "a_text"), kAText);
   EXPECT_EQ(FieldText(*atB.sent, "b_text"), kBText);
   EXPECT_EQ(LinkedBytes(*atB.sent), kLinked);
+  EXPECT_EQ(LinkedPath(*atB.sent).rfind(Work("PETROV"), 0), 0u) << LinkedPath(*atB.sent);
   EXPECT_GE(atB.sent->History.Count(), 2) << "B's copy holds A's send and its own return";
+}
+
+// B runs the remote build alone, A stopped before and started again after. B's mail check
+// finds its local boxes empty and starts the outside mail program, whose transfer brings
+// the document; its report makes B receive. B's return waits off line until the next
+// transfer, and A receives it when it starts again.
+TEST_F(StationsTest, TheRemoteBuildReceivesThroughTheMailProgramAndItsReturnWaitsOffLine) {
+  Station a("A"), b("B");
+  ASSERT_TRUE(a.Start(Work("IVANOV"), MailIni("IVANOV")));
+  ASSERT_NO_FATAL_FAILURE(MakeAndSend(a));
+  ASSERT_EQ(a.Exit(), 1);
+
+  // B's mail goes through its local boxes only, and the explicit mail check, not the
+  // start's, is the one that connects.
+  ::WritePrivateProfileStringW(L"PostKit", L"Workstation", L"Remote",
+                               win::FileName(MailIni("PETROV") + "\\q7wmail.ini").c_str());
+  SetOption("PETROV", "OptionsRemote", "ReceiveOnStart", "0");
+  ASSERT_TRUE(b.Start(Work("PETROV"), MailIni("PETROV"), 90000, ProgramFolder() + L"KDRemote.exe"));
+  EXPECT_GT(Envelopes(), 0u);
+  ASSERT_TRUE(b.Command(kMenuReceive, b.Tree()));
+  ASSERT_TRUE(b.Settle(3000));
+  EXPECT_EQ(Envelopes(), 0u) << "the transfer fetched the document";
+  ASSERT_NO_FATAL_FAILURE(FillAndReturn(b));
+  EXPECT_GT(std::atoi(Option("PETROV", "OptionsRemote", "TotalSendingCount").c_str()), 0);
+  EXPECT_EQ(Envelopes(), 0u) << "the return and the receipt wait off line";
+
+  ASSERT_TRUE(b.Command(kMenuReceive, b.Tree()));
+  ASSERT_TRUE(b.Settle(3000));
+  EXPECT_EQ(Option("PETROV", "OptionsRemote", "TotalSendingCount"), "0") << "sent by the transfer";
+  EXPECT_GT(Envelopes(), 0u) << "the return waits for A";
+  EXPECT_EQ(b.Exit(), 1);
+  int transfers = 0;
+  for (const Box& box : b.boxes) transfers += box.text == kTransferDone;
+  EXPECT_EQ(transfers, 2) << "each transfer's report (1325) reached B";
+  EXPECT_EQ(b.Seen(kReceiveCaption), 2) << "each check found the local boxes empty and asked to connect";
+
+  SetOption("IVANOV", "OptionsNet", "ReceiveOnStart", "1");
+  ASSERT_TRUE(a.Start(Work("IVANOV"), MailIni("IVANOV")));
+  EXPECT_EQ(a.Exit(), 1);
+
+  Stored atA = ReadBase("IVANOV");
+  ASSERT_NE(atA.kept, nullptr) << "A received the return at its start";
+  EXPECT_EQ(FieldText(*atA.kept, "a_text"), kAText);
+  EXPECT_EQ(FieldText(*atA.kept, "b_text"), kBText);
+  EXPECT_EQ(Actors(*atA.kept), (std::vector<std::string>{"IVANOV.MSK", "PETROV.MSK"}));
+  EXPECT_EQ(LinkedBytes(*atA.kept), kLinked);
+  EXPECT_NE(LinkedPath(*atA.kept), linked);
+  ASSERT_NE(atA.sent, nullptr);
+  EXPECT_GE(atA.sent->History.Count(), 2) << "A's sent copy collected B's receipt";
 }
 
 }  // namespace
