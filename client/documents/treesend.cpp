@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "clockkit.h"
@@ -17,6 +18,7 @@
 #include "notekit.h"
 #include "placetree.h"
 #include "treewindow.h"
+#include "vdoc.h"
 #include "viewman.h"
 #include "worktexts.h"
 
@@ -74,6 +76,13 @@ std::string SendingText(const CPlace& place, uint16_t flags) {
   return text + "\r\n" + place.Name.Val();
 }
 
+// The place's flags as its stored document has them: a send killed after the document
+// was stored as a sent copy leaves a tree that still shows it unsent.
+void TakeStoredFlags(CDocument* place) {
+  std::unique_ptr<VDocInfo> stored(DBMan->LoadDocument(place, 0));
+  if (stored) CDBMan::UpdateNodeFlags(place, stored.get());
+}
+
 }  // namespace
 
 int CTreeWindow::SendSelection(uint16_t flags) {
@@ -124,6 +133,7 @@ int CTreeWindow::SendSelection(uint16_t flags) {
 
 uint16_t CTreeWindow::SendOnePlace(CPlace* place, uint16_t flags) {
   if (!place || !CPlaceTree::IsPlaceAlive(place)) return 1;
+  if (place->IsDocument()) TakeStoredFlags(static_cast<CDocument*>(place));
   if ((place->Flags & kPlaceSentCopy) && !(flags & kSendCopies)) {
     const std::string text = std::string(kSkipReceiptHead) + place->Name.Val() + kSkipReceiptTail;
     DocHost->MarkupBox(text.c_str(), kSkipReceiptCaption, MB_ICONHAND);
@@ -166,6 +176,8 @@ uint16_t CTreeWindow::SendOnePlace(CPlace* place, uint16_t flags) {
     ++Options->TotalSendingCount;
     Options->Save();
   }
+  // Stored at once, so that a batch cut off later still finds this document sent.
+  PlaceTree.SaveFolderTree();
   return result;
 }
 

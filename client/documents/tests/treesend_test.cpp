@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,39 @@ TEST_F(TreeSendTest, SentCopiesAndFoldersAreSkippedUnlessCopiesAreSent) {
   EXPECT_TRUE(post.log.empty());
   EXPECT_EQ(tree->SendOnePlace(a, kSendCopies), kSendCopied);
   EXPECT_EQ(post.log, (std::vector<std::string>{"copy:CHOSEN.PO"}));
+}
+
+// The sent copies of the tree as stored in the database, counted through its folders.
+int StoredSentCopies(const CFolder* folder) {
+  int count = 0;
+  for (int i = 0; i < folder->Documents.Count(); ++i) count += (folder->Document(i)->Flags & kPlaceSentCopy) != 0;
+  for (int i = 0; i < folder->SubFolders.Count(); ++i) count += StoredSentCopies(folder->SubFolder(i));
+  return count;
+}
+
+// A batch killed part-way: the tree is stored after each document, and a tree stored
+// before a document became a sent copy does not send it again.
+TEST_F(TreeSendTest, ABatchStoresEachSentDocumentInTheTreeAndAStaleTreeSendsNoCopyAgain) {
+  OpenOnWork();
+  CDocument* a = AddFillable(Work(), "A");
+  CDocument* b = AddFillable(Work(), "B");
+  PlaceTree.SaveFolderTree();
+  for (CPlace* place : {a, b}) tree->SetMark(place, 1);
+  std::vector<int> stored;
+  post.duringSend = [&] {
+    std::unique_ptr<CMainFolder> root(PlaceTree.LoadFolderTree());
+    stored.push_back(root ? StoredSentCopies(root.get()) : -1);
+  };
+  EXPECT_EQ(tree->SendSelection(kSendChosen), 1);
+  EXPECT_EQ(stored, (std::vector<int>{0, 1})) << "the first was stored sent before the second went";
+
+  post.duringSend = nullptr;
+  post.log.clear();
+  a->Flags &= ~kPlaceSentCopy;  // as the tree stored before its send shows it
+  EXPECT_EQ(tree->SendOnePlace(a, kSendChosen), 1);
+  EXPECT_TRUE(Shown(std::string(kSkipReceiptHead) + "A"));
+  EXPECT_TRUE(post.log.empty());
+  EXPECT_TRUE(a->Flags & kPlaceSentCopy);
 }
 
 TEST_F(TreeSendTest, DeleteReceiptorsPutsTheSentCopyInTheTrashAndMovesOnBelow) {
