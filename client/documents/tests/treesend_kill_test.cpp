@@ -162,7 +162,9 @@ TEST_F(KillSendTest, EveryDocumentReportedSentReachesBAndNoneIsLost) {
     Station station("A");
     station.answers[kSessionCaption] = IDYES;  // the database test after the kill runs
     ASSERT_TRUE(station.Start(a, aMail)) << "A came up";
-    ASSERT_TRUE(station.Command(kCmMarkFolder, station.Tree()));
+    // The focus on the tree, as a click puts it; a start's last activation may take it back.
+    ASSERT_TRUE(kdstation::Poll([&] { return station.Focus(station.Tree()); }, 10000));
+    ASSERT_TRUE(station.Command(kCmMarkFolder));
     const size_t before = Recorded().size();
     ASSERT_TRUE(station.Focus(station.Tree()));
     ASSERT_TRUE(::PostMessageW(station.Main(), WM_COMMAND, MAKEWPARAM(kdstation::kMenuSendOn, 0), 0));
