@@ -95,7 +95,7 @@ class ExplorerTest : public DocsTest {
       main->Destroy();
       delete main;
     }
-    boxtest::Pending() = nullptr;
+    boxtest::Stop();
     PumpFor(20);
     SetViewManHooks(ViewManHooks());
     PreparationDone = 0;

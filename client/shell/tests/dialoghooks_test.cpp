@@ -50,7 +50,7 @@ class DialogWiringTest : public ExplorerTest {
   void OpenExplorer() {
     Open();
     PumpFor(50);
-    boxtest::Pending() = nullptr;
+    boxtest::Stop();
   }
   static void AnswerTheRest() {
     boxtest::OnBox([](HWND box) {

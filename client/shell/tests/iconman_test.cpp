@@ -48,7 +48,7 @@ class IconManTest : public ::testing::Test {
       return false;  // keep answering
     });
     action();
-    boxtest::Pending() = [](HWND) { return true; };
+    boxtest::Stop();
     return texts;
   }
 };
@@ -116,7 +116,7 @@ TEST(IconManDamaged, ADamagedPictureIsAMissingOne) {
   EXPECT_EQ(IconMan->GetIcon(3610), nullptr);  // its picture is no picture
   EXPECT_EQ(IconMan->GetIcon(3611), nullptr);  // its picture is missing
   EXPECT_EQ(IconMan->GetCursor(3460), nullptr);
-  boxtest::Pending() = [](HWND) { return true; };
+  boxtest::Stop();
   EXPECT_EQ(texts, (std::vector<std::string>{"Error loading icon, res Id: 3610",
                                              "Error loading icon, res Id: 3611",
                                              "Error loading cursor, res Id: 3460"}));

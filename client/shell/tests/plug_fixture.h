@@ -25,7 +25,7 @@ class PlugTest : public ShellTest {
     });
   }
   void TearDown() override {
-    boxtest::Pending() = nullptr;
+    boxtest::Stop();
     for (const std::string& name : settingsMade) SetEnvironmentVariableA(name.c_str(), nullptr);
     DeleteFileW(L"plugcalls.log");
     ShellTest::TearDown();

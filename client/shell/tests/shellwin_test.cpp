@@ -32,7 +32,7 @@ class ShellWinTest : public ShellTest {
       return false;
     });
     action();
-    boxtest::Pending() = [](HWND) { return true; };
+    boxtest::Stop();
     return texts;
   }
 };

@@ -28,22 +28,43 @@ inline HWND FindBox() {
   return found;
 }
 
-inline std::function<bool(HWND)>& Pending() {
-  static std::function<bool(HWND)> action;
-  return action;
+// The one answering timer of the test's thread and the action it runs.
+struct Answering {
+  std::function<bool(HWND)> action;
+  UINT_PTR timer = 0;
+  unsigned round = 0;  // counts the actions given, so a tick knows whether its own is still wanted
+};
+inline Answering& Answer() {
+  static Answering answering;
+  return answering;
+}
+
+// Ends the answering: no box is acted on after this, and the timer is gone.
+inline void Stop() {
+  Answering& a = Answer();
+  if (a.timer) ::KillTimer(nullptr, a.timer);
+  a.timer = 0;
+  a.action = nullptr;
 }
 
 // Calls the action with the box once one is open; an action that answers false is
-// called again on the next tick (for boxes that must outlive a first poke).
+// called again on the next tick (for boxes that must outlive a first poke). A later call
+// replaces the action; one timer serves them all, so a test that never sees its box leaves
+// nothing ticking behind it once it calls Stop.
 inline void OnBox(std::function<bool(HWND)> action) {
-  Pending() = std::move(action);
-  ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR id, DWORD) {
+  Answering& a = Answer();
+  a.action = std::move(action);
+  ++a.round;
+  if (a.timer) return;
+  a.timer = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+    Answering& a = Answer();
+    if (!a.action) return Stop();
     HWND box = FindBox();
-    if (!box || !Pending()) return;
-    if (Pending()(box)) {
-      ::KillTimer(nullptr, id);
-      Pending() = nullptr;
-    }
+    if (!box) return;
+    // The action may open boxes and give a new action from inside: it runs on a copy.
+    const unsigned round = a.round;
+    std::function<bool(HWND)> action = a.action;
+    if (action(box) && a.round == round) Stop();
   });
 }
 inline void OnNextBox(std::function<void(HWND)> action) {

@@ -126,7 +126,7 @@ TEST(MarkupMessageBox, EscapeAndCloseBoxAnswerAsThePlatformBoxDoes) {
       EXPECT_TRUE(r == IDYES || r == IDABORT) << r;
       EXPECT_TRUE(closeGrayed);
     }
-    Pending() = nullptr;
+    Stop();
   }
 }
 
