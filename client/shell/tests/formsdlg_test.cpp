@@ -143,7 +143,7 @@ class FormsListTest : public ExplorerTest {
     });
     CDialogFormsList dialog(explorer);
     const int result = dialog.Execute();
-    boxtest::Pending() = nullptr;
+    boxtest::Stop();
     return result;
   }
   static void Select(HWND dialog, int index) {
