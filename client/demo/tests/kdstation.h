@@ -69,10 +69,21 @@ class Station {
     start.cb = sizeof start;
     std::wstring line = L"\"" + program + L"\"";
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\') + 1);
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                          &start, &info))
+    // The program and every process it starts (the archiver, a viewer) run in one job, so
+    // that a kill takes them all and none outlives the test.
+    job = ::CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!job || !::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+        !::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                          folder.c_str(), &start, &info))
       return false;
     started = true;
+    if (!::AssignProcessToJobObject(job, info.hProcess)) {
+      Kill();
+      return false;
+    }
+    ::ResumeThread(info.hThread);
     return Pump([&] { return Tree() && ::IsWindowVisible(Tree()); }, ms) && Settle();
   }
 
@@ -221,9 +232,9 @@ class Station {
     ::GetExitCodeProcess(info.hProcess, &code);
     return int(code);
   }
-  // Ends the process at once, as a power cut would.
+  // Ends the process and every process it started at once, as a power cut would.
   void Kill(UINT code = 9) {
-    ::TerminateProcess(info.hProcess, code);
+    if (!job || !::TerminateJobObject(job, code)) ::TerminateProcess(info.hProcess, code);
     ::WaitForSingleObject(info.hProcess, 10000);
   }
 
@@ -278,6 +289,8 @@ class Station {
     }
   }
   void Release() {
+    if (job) ::CloseHandle(job);
+    job = nullptr;
     if (!started) return;
     ::CloseHandle(info.hThread);
     ::CloseHandle(info.hProcess);
@@ -286,6 +299,7 @@ class Station {
     answered.clear();
   }
 
+  HANDLE job = nullptr;
   PROCESS_INFORMATION info{};
   bool started = false;
   std::map<HWND, bool> answered;
