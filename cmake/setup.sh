@@ -125,6 +125,21 @@ kd_start_wine() {
   "$KD_WINESERVER" -p </dev/null >/dev/null 2>&1 || kd_fail "the Wine server did not start"
   "$KD_WINE64" cmd.exe /c exit </dev/null >/dev/null 2>&1 || kd_fail "Wine does not run programs"
   KD_WINE_STARTED=1
+  kd_hold_desktop
+}
+
+# Starts the desktop process (explorer) once for the session, detached from every test.
+# A Wine child keeps its parent's stderr: a desktop started by a test would hold ctest's
+# pipe of that test open while other tests keep the desktop busy, up to the test's timeout.
+kd_hold_desktop() {
+  local hold=$KD_BUILD/win/bin/kd_desktop_hold.exe fifo ready=
+  [ -f "$hold" ] || kd_fail "$hold is missing: build the Windows configuration first"
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  "$KD_WINE64" "$hold" </dev/null >"$fifo" 2>/dev/null &
+  read -r -t 60 ready <"$fifo" || true
+  rm -f "$fifo"
+  [ "${ready%$'\r'}" = ready ] || kd_fail "the Wine desktop did not start"
 }
 
 kd_stop_wine() {
