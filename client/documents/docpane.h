@@ -8,5 +8,7 @@ int DocumentModified(const VDocView& view);
 void ClearDocumentModified(VDocView& view);
 // The view's document, its fields holding what their windows show; the view owns it.
 VDocInfo* DocumentContent(VDocView& view);
-// The canvas deletes its current page.
+// The canvas deletes its current page; prints it to a picture file; sets bold on its selection.
 void DeleteCurrentPage(VDocView& view);
+void PrintCurrentPageToFile(VDocView& view);
+void SetSelectionBold(VDocView& view);

@@ -20,6 +20,17 @@ VDocInfo* DocumentContent(VDocView& view) {
   return view.Document;
 }
 
-void DeleteCurrentPage(VDocView& view) {
-  if (view.Canvas && view.Canvas->HWindow) view.Canvas->CmDeletePage();
+namespace {
+
+// Runs a command of the view's canvas once the canvas has its window.
+void OnCanvas(VDocView& view, void (VFormWindow::*command)()) {
+  if (view.Canvas && view.Canvas->HWindow) (view.Canvas->*command)();
 }
+
+}  // namespace
+
+void DeleteCurrentPage(VDocView& view) { OnCanvas(view, &VFormWindow::CmDeletePage); }
+
+void PrintCurrentPageToFile(VDocView& view) { OnCanvas(view, &VFormWindow::CmPrintToFile); }
+
+void SetSelectionBold(VDocView& view) { OnCanvas(view, &VFormWindow::CmFontBold); }

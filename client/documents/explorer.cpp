@@ -59,7 +59,7 @@ enum : int {
   kCmMailAttributes = 3273, kCmCommonOptions = 3279, kCmDocumentOptions = 3280,
   kCmSetPassword = 3276, kCmClearPassword = 3277, kCmDescription = 3248, kCmHand = 3249,
   kCmCopy = 3253, kCmRoute = 3254, kCmFrameBase = 3550, kCmDuplicatePage = 3319,
-  kCmDeletePage = 3320, kCmReceive = 3210, kCmConnect = 3270,
+  kCmDeletePage = 3320, kCmPrintToFile = 3321, kCmReceive = 3210, kCmConnect = 3270,
 };
 
 TWindow* MainWindow() { return GETGLOBALMAINWINDOW(); }
@@ -90,6 +90,8 @@ DEFINE_RESPONSE_TABLE1(CExplorer, TWindow)
   EV_COMMAND(kCmPrinterSetup, CmPrinterSetup),
   EV_COMMAND(kCmDuplicatePage, CmDuplicatePage),
   EV_COMMAND(kCmDeletePage, CmDeletePage),
+  EV_COMMAND(kCmPrintToFile, CmPrintToFile),
+  EV_COMMAND(kCmBold, CmBold),
   EV_COMMAND(kCmFontFirst, CmFontNothing),
   EV_COMMAND(kCmFontFirst + 2, CmFontNothing),
   EV_COMMAND(kCmFontFirst + 3, CmFontNothing),
@@ -497,6 +499,14 @@ void CExplorer::CmDuplicatePage() {
 
 void CExplorer::CmDeletePage() {
   if (VDocView* view = DocumentPane()) DeleteCurrentPage(*view);
+}
+
+void CExplorer::CmPrintToFile() {
+  if (VDocView* view = DocumentPane()) PrintCurrentPageToFile(*view);
+}
+
+void CExplorer::CmBold() {
+  if (VDocView* view = DocumentPane()) SetSelectionBold(*view);
 }
 
 void CExplorer::CmPrinterSetup() { PRINTERSETUP(MainWindow()); }

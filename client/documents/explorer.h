@@ -118,6 +118,8 @@ class CExplorer : public TWindow {
   void CmSendAsMail() {}
   void CmDuplicatePage();
   void CmDeletePage();
+  void CmPrintToFile();
+  void CmBold();
   void CmUndoChanges();
   void CmReceive();
   // The host connection of the remote build; the network build's refusal box.
