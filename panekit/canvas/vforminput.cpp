@@ -44,6 +44,7 @@ int VFormWindow::KeyProcessor(uint key, uint repeat, uint, VDocElem* source) {
       if (!designer && source && source->GetWindowPtr()) TabFrom(source, shift());
       return 0;
     case VK_RETURN:
+      if (ctrl() && !shift() && SelectKind != 3) DuplicateCurrentElem();
       ApplyKeyboardMove();
       return 0;
     case VK_ESCAPE:
@@ -256,6 +257,8 @@ void VFormWindow::ApplyKeyboardMove() {
     SelectKind = 1;
     Selected = decor;
     InvalidateRect(TRect(to.left, to.top, to.right, to.bottom), 1);
+  } else if (SelectKind == 3) {
+    MoveSelected(dynamic_cast<VSelectTool*>(DrawTool));
   }
 }
 

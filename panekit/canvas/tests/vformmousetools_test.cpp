@@ -111,6 +111,35 @@ TEST_F(MouseToolTest, ShiftCarriesTheDecorationsInsideAFrameButNotTheFields) {
   EXPECT_EQ(inner->X1, 140);
 }
 
+// Enter in the designer: with Ctrl alone the selected object is first copied in place;
+// on a group it moves the members to where the arrow keys took the group's rectangle.
+TEST_F(MouseToolTest, CtrlEnterCopiesTheSelectionAndEnterMovesAGroup) {
+  VFormWindow* canvas = Designer(Sample());
+  VFormPage* page = canvas->Form->Current();
+  Click(canvas, {30, 30});
+  ASSERT_EQ(canvas->SelectKind, 2);
+  const auto enter = [&](bool ctrl, bool shift) {
+    SetKeys(ctrl, shift);
+    canvas->KeyProcessor(VK_RETURN, 1, 0, nullptr);
+    SetKeys(false, false);
+  };
+  enter(true, true);
+  EXPECT_EQ(page->ElemCount(), 1) << "not with Shift held too";
+  enter(true, false);
+  ASSERT_EQ(page->ElemCount(), 2);
+  EXPECT_EQ(static_cast<VDocElem*>(canvas->Selected)->Info, page->Elem(1)) << "the copy is selected";
+
+  VRect group(10, 10, 260, 150);
+  canvas->InitDrawTool(new VSelectTool(canvas, group, 1));
+  canvas->SelectKind = 3;
+  canvas->KeyProcessor(VK_RIGHT, 10, 0, nullptr);
+  EXPECT_EQ(Rect(FrameOf(canvas, "r")->Bounds), "150,40,249,139") << "the members move only on Enter";
+  enter(false, false);
+  EXPECT_EQ(Rect(FrameOf(canvas, "r")->Bounds), "160,40,259,139");
+  EXPECT_EQ(page->Elem(0)->Attr.X, 30);
+  EXPECT_EQ(page->Elem(1)->Attr.X, 30);
+}
+
 TEST_F(MouseToolTest, AGroupMovesItsMembersCopiesThemWithCtrlAndOnlyResizesItsRectangle) {
   VFormWindow* canvas = Designer(Sample());
   VFormPage* page = canvas->Form->Current();
