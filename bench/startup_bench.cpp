@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../client/documents/tests/doc_test_host.h"
+#include "../client/demo/tests/kdstation.h"
 #include "cplace.h"
 #include "dbman.h"
 #include "objmakers.h"
@@ -53,20 +54,6 @@ std::string Here() {
   return win::Narrow(here) + "\\";
 }
 
-DWORD RunAndWait(const std::wstring& line) {
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  PROCESS_INFORMATION info{};
-  std::wstring command = line;
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &info))
-    return DWORD(-2);
-  DWORD code = DWORD(-1);
-  if (::WaitForSingleObject(info.hProcess, 300000) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
-  ::CloseHandle(info.hThread);
-  ::CloseHandle(info.hProcess);
-  return code;
-}
-
 // One-page documents of three fields.
 std::unique_ptr<VDocInfo> Document() {
   auto document = std::make_unique<VDocInfo>();
@@ -85,7 +72,7 @@ bool MakeWorkingFolder(const std::string& demo) {
   const std::wstring line = L"\"" + ModuleFolder() + L"KDDemo.exe\" \"" + win::Wide(demo) + L"\"";
   std::error_code ignored;
   std::filesystem::remove_all(std::filesystem::path(win::FileName(demo)), ignored);
-  if (RunAndWait(line) != 0) return false;
+  if (kdstation::RunAndWait(line) != 0) return false;
   CTestDocHost host;
   SETGLOBAL(new VGlobal("KD.exe"));  // on the folder WIN.INI now names
   REGISTEROBJECTMAKER(reinterpret_cast<void*>(&MakeClientObject));

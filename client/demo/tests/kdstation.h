@@ -33,6 +33,21 @@ inline std::wstring ClassOf(HWND window) {
   return name;
 }
 
+// Runs a program to its end; its exit code, -1 when it did not end in `ms`, -2 when it did not start.
+inline DWORD RunAndWait(const std::wstring& line, DWORD ms = 300000) {
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION info{};
+  std::wstring command = line;
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &info))
+    return DWORD(-2);
+  DWORD code = DWORD(-1);
+  if (::WaitForSingleObject(info.hProcess, ms) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
+  ::CloseHandle(info.hThread);
+  ::CloseHandle(info.hProcess);
+  return code;
+}
+
 // Waits for `done`, polling; true once it holds.
 inline bool Poll(const std::function<bool()>& done, DWORD ms, DWORD step = 50) {
   for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < ms; ::Sleep(step))

@@ -54,20 +54,6 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-DWORD RunAndWait(const std::wstring& line) {
-  STARTUPINFOW start{};
-  start.cb = sizeof start;
-  PROCESS_INFORMATION info{};
-  std::wstring command = line;
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &info))
-    return DWORD(-2);
-  DWORD code = DWORD(-1);
-  if (::WaitForSingleObject(info.hProcess, 120000) == WAIT_OBJECT_0) ::GetExitCodeProcess(info.hProcess, &code);
-  ::CloseHandle(info.hThread);
-  ::CloseHandle(info.hProcess);
-  return code;
-}
-
 std::string NameOf(int i) { return kNameHead + std::to_string(100 + i).substr(1); }
 
 // A document as the client holds it: where it lies, whether it is a sent copy, its subject.
@@ -83,7 +69,7 @@ class KillSendTest : public DocsTest {
     demo = Here() + "killsend\\";
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(win::FileName(demo)), ignored);
-    ASSERT_EQ(RunAndWait(L"\"" + kdstation::ProgramFolder() + L"KDDemo.exe\" \"" + win::Wide(demo.substr(0, demo.size() - 1)) + L"\""), 0u);
+    ASSERT_EQ(kdstation::RunAndWait(L"\"" + kdstation::ProgramFolder() + L"KDDemo.exe\" \"" + win::Wide(demo.substr(0, demo.size() - 1)) + L"\"", 120000), 0u);
     a = demo + "IVANOV\\";
     b = demo + "PETROV\\";
     sentLog = a + "plugins\\SENT.LOG";
