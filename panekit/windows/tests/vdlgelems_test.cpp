@@ -87,23 +87,27 @@ TEST_F(TDesignerDialogTest, TheFinderListsAllPagesSortedAndSelectsThroughTheCanv
 }
 
 TEST_F(TDesignerDialogTest, TabOrderSwapsThePageFieldsAtOnce) {
-  TTestTabs d(Canvas, Canvas);
-  Run(d, {[&](HWND) {
-    EXPECT_EQ(Lines(d.List), (std::vector<std::string>{"zeta", "alpha", "beta"}));
-    d.List->SetSelIndex(0);
-    d.CmUp();  // the first line up: nothing
-    EXPECT_EQ(PageOrder(0), (std::vector<std::string>{"zeta", "alpha", "beta"}));
-    d.CmDown();
-    EXPECT_EQ(PageOrder(0), (std::vector<std::string>{"alpha", "zeta", "beta"}));
-    EXPECT_EQ(Lines(d.List), (std::vector<std::string>{"alpha", "zeta", "beta"}));
-    d.List->SetSelIndex(2);
-    d.CmDown();  // the last line down: nothing
-    d.SendMessage(UWM_LISTELEMUP);
-    EXPECT_EQ(PageOrder(0), (std::vector<std::string>{"alpha", "beta", "zeta"}));
-    d.CmHelp();
-    EXPECT_EQ(d.HelpContext, 45);
-    d.CmOk();
-  }});
+  // The dialog is the canvas's child and rebuilding the page deletes every child of the
+  // canvas, so the dialog goes first, as in the canvas's own command.
+  {
+    TTestTabs d(Canvas, Canvas);
+    Run(d, {[&](HWND) {
+      EXPECT_EQ(Lines(d.List), (std::vector<std::string>{"zeta", "alpha", "beta"}));
+      d.List->SetSelIndex(0);
+      d.CmUp();  // the first line up: nothing
+      EXPECT_EQ(PageOrder(0), (std::vector<std::string>{"zeta", "alpha", "beta"}));
+      d.CmDown();
+      EXPECT_EQ(PageOrder(0), (std::vector<std::string>{"alpha", "zeta", "beta"}));
+      EXPECT_EQ(Lines(d.List), (std::vector<std::string>{"alpha", "zeta", "beta"}));
+      d.List->SetSelIndex(2);
+      d.CmDown();  // the last line down: nothing
+      d.SendMessage(UWM_LISTELEMUP);
+      EXPECT_EQ(PageOrder(0), (std::vector<std::string>{"alpha", "beta", "zeta"}));
+      d.CmHelp();
+      EXPECT_EQ(d.HelpContext, 45);
+      d.CmOk();
+    }});
+  }
   Canvas->SelectPage(0);
   std::vector<std::string> windows;
   for (VDocElem* f : Fields(Canvas)) windows.push_back(f->Info->Name.Val());
