@@ -266,6 +266,25 @@ TEST(ClientStrings, StatusTextsStandUnderTheirCommandIds) {
   EXPECT_EQ(::LoadStringW(Module(), 1029, text, 16), 0);  // "Add form info" has no status text
 }
 
+// The shell's texts named for its commands: the tree's pop-up commands, the page commands,
+// the host connection and the form albums; delete and properties are not mixed up.
+TEST(ClientStrings, TheShellsCommandTextsStandUnderTheirIds) {
+  const Item strings[] = {{3211, "Очистить корзину"},
+                          {3216, "Выделить"},
+                          {3215, "Удалить документ или папку"},
+                          {3221, "Свойства документа или папки"},
+                          {3277, "Сменить пароль"},
+                          {3270, "Соединение с хостом"},
+                          {3308, "Открыть новую форму"},
+                          {3319, "Размножение текущей страницы"},
+                          {3320, "Удаление текущей страницы"}};
+  for (const Item& s : strings) {
+    wchar_t text[256];
+    int n = ::LoadStringW(Module(), UINT(s.id), text, 256);
+    EXPECT_EQ(Utf8(text, n), s.text) << s.id;
+  }
+}
+
 TEST(ClientAccelerators, CtrlInsertCopiesAndShiftInsertPastes) {
   HACCEL table = ::LoadAcceleratorsW(Module(), MAKEINTRESOURCEW(1100));
   ASSERT_NE(table, nullptr);
@@ -293,7 +312,7 @@ TEST(ClientPictures, BitmapsAndIconsLoadWithTheirSizes) {
   std::vector<Picture> pictures = {{4220, IMAGE_BITMAP, 400, 300}};
   for (int id : {1023, 1026, 1051, 1053, 1054, 1055, 1057, 1058, 1059, 1060, 1061, 1062})
     pictures.push_back({id, IMAGE_BITMAP, 16, 15});
-  for (int id : {4200, 4201, 4210, 4211, 4212, 4213, 4214, 4215, 4216, 4217, 1002})
+  for (int id : {4200, 4201, 4210, 4211, 4212, 4213, 4214, 4215, 4216, 4217, 1002, 1, 4, 5})
     pictures.push_back({id, IMAGE_ICON, 32, 32});
   for (const Picture& p : pictures) {
     SCOPED_TRACE(p.id);

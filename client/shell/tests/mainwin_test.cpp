@@ -63,6 +63,22 @@ TEST_F(MainWindowTest, TheControlBarTakesItsButtonsFromTheIniFile) {
   EXPECT_EQ(bar->GetDirection(), TGadgetWindow::Vertical);
 }
 
+// The status bar shows the string under the command's id for every item pointed at and
+// every control-bar button; 3286 has a picture but stands for no command.
+TEST_F(MainWindowTest, EveryCommandOfTheMenusAndTheControlBarHasItsStatusText) {
+  Open(KDBuild::Remote, nullptr, 1);  // with the connect item and the debug menu
+  std::vector<int> commands = {3202, 3205, 3219, 3211, 3216, 3215, 3214, 3221};  // the tree's pop-ups
+  for (int i = 0; i < GetMenuItemCount(Bar()); ++i) {
+    HMENU popup = GetSubMenu(Bar(), i);
+    for (int j = 0; j < GetMenuItemCount(popup); ++j)
+      if (UINT id = GetMenuItemID(popup, j); id != 0 && id != UINT(-1)) commands.push_back(int(id));
+  }
+  for (const MenuBitmapRow& row : MenuBitmaps)
+    if (row.command != 3286) commands.push_back(row.command);
+  EXPECT_GT(commands.size(), 100u);
+  for (int id : commands) EXPECT_FALSE(GetApplicationObject()->LoadString(uint(id)).empty()) << id;
+}
+
 TEST_F(MainWindowTest, MessageAnswersAndTheMinimisedSystemMenu) {
   Open(KDBuild::Network);
   EXPECT_EQ(main->SendMessage(KD_Alive), 1);

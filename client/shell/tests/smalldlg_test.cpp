@@ -118,15 +118,35 @@ class RemoteDialogTest : public SmallDialogTest {
   static void Tick(HWND box, int n) {
     for (int i = 0; i < n && IsWindow(box); ++i) SendMessageW(box, WM_TIMER, CDialogRemote::kTimerId, 0);
   }
+  // The pixel at (x, y) of the dialog's icon drawn 32 x 32 on white; black when it has none.
+  static COLORREF IconPixel(HWND box, int x, int y) {
+    HICON icon = HICON(SendDlgItemMessageW(box, CDialogRemote::IdIcon, STM_GETICON, 0, 0));
+    if (!icon) return RGB(0, 0, 0);
+    HDC screen = GetDC(nullptr), dc = CreateCompatibleDC(screen);
+    HBITMAP canvas = CreateCompatibleBitmap(screen, 32, 32);
+    HGDIOBJ old = SelectObject(dc, canvas);
+    RECT all{0, 0, 32, 32};
+    FillRect(dc, &all, HBRUSH(GetStockObject(WHITE_BRUSH)));
+    DrawIconEx(dc, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    COLORREF pixel = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteObject(canvas);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixel;
+  }
 };
 
-TEST_F(RemoteDialogTest, WithoutCountdownItWaitsAndShowsNoBar) {
+TEST_F(RemoteDialogTest, WithoutCountdownItWaitsAndShowsItsIconButNoBar) {
   int16_t answer = -1;
   bool areaVisible = true;
   std::string caption;
+  COLORREF modem = 0, above = 0;
   boxtest::OnNextBox([&](HWND box) {
     areaVisible = IsWindowVisible(GetDlgItem(box, CDialogRemote::IdBarArea));
     caption = win::GetText(box);
+    modem = IconPixel(box, 16, 18);
+    above = IconPixel(box, 16, 1);
     Tick(box, 200);
     boxtest::Click(box, IDOK);
   });
@@ -137,6 +157,9 @@ TEST_F(RemoteDialogTest, WithoutCountdownItWaitsAndShowsNoBar) {
   EXPECT_FALSE(areaVisible);
   EXPECT_EQ(caption, "Caption");
   EXPECT_EQ(dialog.Bar(), nullptr);
+  // The program's icon 5: the modem's grey box, and nothing drawn above the handset.
+  EXPECT_EQ(modem, RGB(128, 128, 128));
+  EXPECT_EQ(above, RGB(255, 255, 255));
 }
 
 TEST_F(RemoteDialogTest, TheCountdownClosesByItselfAnsweringNow) {
