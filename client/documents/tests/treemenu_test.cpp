@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "explorer_fixture.h"
@@ -46,12 +47,44 @@ std::function<void(HWND, HMENU)>& WhileOpen() {
   return action;
 }
 
+// The watch for the popup and the guard that ends a menu a missed click left open: thread
+// timers, ended with the test so that none of them acts on a later test's menu.
+UINT_PTR& WatchTimer() {
+  static UINT_PTR id = 0;
+  return id;
+}
+UINT_PTR& GuardTimer() {
+  static UINT_PTR id = 0;
+  return id;
+}
+void EndTimer(UINT_PTR& id) {
+  if (id) ::KillTimer(nullptr, id);
+  id = 0;
+}
+
+// The visible popup menu window of this thread, or 0.
+HWND OpenPopup() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(
+      ::GetCurrentThreadId(),
+      [](HWND h, LPARAM out) -> BOOL {
+        wchar_t cls[16] = {};
+        ::GetClassNameW(h, cls, 16);
+        if (std::wstring(cls) != L"#32768" || !::IsWindowVisible(h)) return TRUE;
+        *reinterpret_cast<HWND*>(out) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 void WatchForTheMenu(std::function<void(HWND, HMENU)> action) {
   WhileOpen() = std::move(action);
-  ::SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND popup = ::FindWindowW(L"#32768", nullptr);
-    if (!popup || !::IsWindowVisible(popup)) return;
-    ::KillTimer(nullptr, id);
+  EndTimer(WatchTimer());
+  WatchTimer() = ::SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND popup = OpenPopup();
+    if (!popup) return;
+    EndTimer(WatchTimer());
     auto action = std::move(WhileOpen());
     WhileOpen() = nullptr;
     if (action) action(popup, HMENU(::SendMessageW(popup, MN_GETHMENU, 0, 0)));
@@ -69,8 +102,9 @@ void ClickItem(HMENU menu, unsigned id) {
     MouseAt(MOUSEEVENTF_LEFTDOWN, centre);
     MouseAt(MOUSEEVENTF_LEFTUP, centre);
     // A click that missed leaves the menu open: it is closed, and the test fails.
-    ::SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR id, DWORD) {
-      ::KillTimer(nullptr, id);
+    EndTimer(GuardTimer());
+    GuardTimer() = ::SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR, DWORD) {
+      EndTimer(GuardTimer());
       ::EndMenu();
     });
     return;
@@ -103,6 +137,9 @@ class TreeMenuTest : public ExplorerTest {
     ASSERT_GT(MenuItem(FindMenuItem(kCmProperties))->width, 0) << "measured";
   }
   void TearDown() override {
+    EndTimer(WatchTimer());
+    EndTimer(GuardTimer());
+    WhileOpen() = nullptr;
     ExplorerTest::TearDown();
     FreeMenuBitmaps();
   }
