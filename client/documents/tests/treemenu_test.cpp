@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "explorer_fixture.h"
@@ -62,27 +61,11 @@ void EndTimer(UINT_PTR& id) {
   id = 0;
 }
 
-// The visible popup menu window of this thread, or 0.
-HWND OpenPopup() {
-  HWND found = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND h, LPARAM out) -> BOOL {
-        wchar_t cls[16] = {};
-        ::GetClassNameW(h, cls, 16);
-        if (std::wstring(cls) != L"#32768" || !::IsWindowVisible(h)) return TRUE;
-        *reinterpret_cast<HWND*>(out) = h;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
 void WatchForTheMenu(std::function<void(HWND, HMENU)> action) {
   WhileOpen() = std::move(action);
   EndTimer(WatchTimer());
   WatchTimer() = ::SetTimer(nullptr, 0, 40, [](HWND, UINT, UINT_PTR, DWORD) {
-    HWND popup = OpenPopup();
+    HWND popup = boxtest::FindVisible(L"#32768");
     if (!popup) return;
     EndTimer(WatchTimer());
     auto action = std::move(WhileOpen());

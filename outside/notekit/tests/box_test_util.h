@@ -10,23 +10,28 @@
 
 namespace boxtest {
 
-// The visible dialog window of this thread, or 0.
-inline HWND FindBox() {
-  HWND found = nullptr;
+// The first visible window of this thread of the class (a dialog "#32770", a menu "#32768"), or 0.
+inline HWND FindVisible(const wchar_t* cls) {
+  struct Search {
+    const wchar_t* cls;
+    HWND found;
+  } search{cls, nullptr};
   ::EnumThreadWindows(
       ::GetCurrentThreadId(),
       [](HWND h, LPARAM p) -> BOOL {
+        auto* search = reinterpret_cast<Search*>(p);
         wchar_t cls[16] = {};
         ::GetClassNameW(h, cls, 16);
-        if (std::wstring(cls) == L"#32770" && ::IsWindowVisible(h)) {
-          *reinterpret_cast<HWND*>(p) = h;
-          return FALSE;
-        }
-        return TRUE;
+        if (std::wstring(cls) != search->cls || !::IsWindowVisible(h)) return TRUE;
+        search->found = h;
+        return FALSE;
       },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
+
+// The visible dialog window of this thread, or 0.
+inline HWND FindBox() { return FindVisible(L"#32770"); }
 
 // The one answering timer of the test's thread and the action it runs.
 struct Answering {
