@@ -10,4 +10,14 @@ here=$(dirname "$0")
 . "$here/wine-env.sh"
 # A program that cannot start says why: the loader names the module it could not load.
 export WINEDEBUG=-all,err+module
-exec "$KD_WINE64" "$exe" "$@"
+# Now and then, on a busy machine, wine64 ends with status 1 within milliseconds and says
+# nothing, before any Windows code has run (a real start takes a fifth of a second); such a
+# start is made once more.
+started=${EPOCHREALTIME/./}
+status=0
+"$KD_WINE64" "$exe" "$@" || status=$?
+if [ "$status" -eq 1 ] && [ $((${EPOCHREALTIME/./} - started)) -lt 100000 ]; then
+  echo "wine-run: wine64 ended at once with status 1; starting $(basename "$exe") again" >&2
+  exec "$KD_WINE64" "$exe" "$@"
+fi
+exit "$status"
