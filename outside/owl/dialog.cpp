@@ -5,6 +5,9 @@
 #include "owltemplate.h"
 
 #include <cstring>
+#include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "wintext.h"
 
@@ -14,10 +17,55 @@ DEFINE_RESPONSE_TABLE1(TDialog, TWindow)
   EV_COMMAND(IDCANCEL, CmCancel),
 END_RESPONSE_TABLE;
 
+namespace {
+
+bool CoversCyrillic(HFONT font) {
+  HDC dc = ::GetDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, font);
+  FONTSIGNATURE signature{};
+  ::GetTextCharsetInfo(dc, &signature, 0);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(nullptr, dc);
+  return (signature.fsCsb[0] & FS_CYRILLIC) != 0;
+}
+
+// The system's dialog face in the Cyrillic set, at the template font's size and style, made once
+// for the process: a face that every control draws, where the mapper's own pick for a bitmap face
+// in that set is whatever face has the letters.
+HFONT CyrillicFontLike(const LOGFONTW& like) {
+  static std::vector<std::pair<LOGFONTW, HFONT>> made;
+  for (const auto& [lf, font] : made)
+    if (lf.lfHeight == like.lfHeight && lf.lfWeight == like.lfWeight && lf.lfItalic == like.lfItalic)
+      return font;
+  LOGFONTW lf = like;
+  lf.lfCharSet = RUSSIAN_CHARSET;
+  std::wcscpy(lf.lfFaceName, L"MS Shell Dlg");
+  HFONT font = ::CreateFontIndirectW(&lf);
+  if (font) made.emplace_back(lf, font);
+  return font;
+}
+
+// A template's font is made in the default character set, the ANSI code page's: under a code
+// page other than 1251 a bitmap face such as "MS Sans Serif" then has no Cyrillic letters, and
+// the dialog's texts show as boxes. Such a dialog and its controls take a face that has them.
+void UseCyrillicFont(HWND dialog) {
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
+  LOGFONTW lf{};
+  if (!font || CoversCyrillic(font) || !::GetObjectW(font, sizeof lf, &lf)) return;
+  HFONT cyrillic = CyrillicFontLike(lf);
+  if (!cyrillic) return;
+  ::SendMessageW(dialog, WM_SETFONT, WPARAM(cyrillic), FALSE);
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+    ::SendMessageW(child, WM_SETFONT, WPARAM(cyrillic), FALSE);
+}
+
+}  // namespace
+
 INT_PTR CALLBACK OwlDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_INITDIALOG) return FALSE;
   auto* dialog = reinterpret_cast<TDialog*>(lParam);
   if (!dialog) return TRUE;
+  UseCyrillicFont(hwnd);
   dialog->AttachHandle(hwnd);
   dialog->ClearFlag(wfPredefinedClass);
   return dialog->EvInitDialog(HWND(wParam));

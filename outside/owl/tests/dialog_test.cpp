@@ -148,6 +148,37 @@ TEST(Dialog, MissingTemplateIsAVisibleFailure) {
   EXPECT_EQ(modeless.HWindow, nullptr);
 }
 
+// Whatever the ANSI code page, a dialog's controls draw Cyrillic letters, not boxes: with a
+// TrueType face (template 200) and with a bitmap face (201), also when it opens again, and its
+// edit takes lines of Russian and Latin text. The test runs under a Latin code page.
+TEST(Dialog, ControlsDrawCyrillicLettersWhateverTheTemplatesFace) {
+  // "size of rootfolder = 12\r\nдокументы занимают: 0\r\nпапки занимают: 12\r\n"
+  const char kLines[] =
+      "size of rootfolder = 12\r\n\xE4\xEE\xEA\xF3\xEC\xE5\xED\xF2\xFB \xE7\xE0\xED\xE8\xEC\xE0\xFE\xF2: 0\r\n"
+      "\xEF\xE0\xEF\xEA\xE8 \xE7\xE0\xED\xE8\xEC\xE0\xFE\xF2: 12\r\n";
+  for (int id : {200, 201, 201}) {
+    SCOPED_TRACE(id);
+    auto* dlg = new TDialog(nullptr, id);
+    ASSERT_TRUE(dlg->Create());
+    HWND label = ::GetDlgItem(dlg->HWindow, 100);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    HDC dc = ::GetDC(label);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    const wchar_t letters[] = L"\x0414\x0436\x044F";  // "Джя"
+    WORD glyphs[3] = {};
+    ::GetGlyphIndicesW(dc, letters, 3, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF);
+    if (id == 201) {  // a multi-line edit
+      dlg->SetDlgItemText(101, kLines);
+      EXPECT_EQ(dlg->GetDlgItemText(101), kLines);
+    }
+    ::SendMessageW(dlg->HWindow, WM_COMMAND, IDCANCEL, 0);  // a modeless dialog deletes itself
+  }
+}
+
 class TAnswerInput : public TInputDialog {
  public:
   using TInputDialog::TInputDialog;
