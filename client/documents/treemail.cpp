@@ -60,6 +60,7 @@ bool CTreeWindow::MailBusy() { return mailBusy != 0; }
 
 int CTreeWindow::GetMail(int flags) {
   if (!(flags & kMailExplicit) && !Option(&COptionsRecord::AutoGetMail)) return 0;
+  CViewMan::BusyScope checking(ViewMan);
   if (Remote() && (flags & kMailStart)) {
     ConnectToHost(kHostByUser | kHostAsk);
     return 1;

@@ -211,6 +211,7 @@ void CViewMan::PaintLabel(TDC& dc) {
 void CViewMan::Startup() {
   if (PreparationDone) return;
   PreparationDone = 1;
+  BusyScope preparing(this);
   SetSplashStatus(kTextPreparing);
   if (!IconMan) IconMan = new CIconMan();
   if (hooks.makeDragMan) hooks.makeDragMan();
@@ -293,7 +294,22 @@ void CViewMan::OpenExplorer(void* place) {
   child->Create();
 }
 
+CViewMan::BusyScope::BusyScope(CViewMan* viewman) : viewman(viewman) {
+  if (viewman) ++viewman->busy;
+}
+
+CViewMan::BusyScope::~BusyScope() {
+  if (!viewman || --viewman->busy > 0 || !viewman->closeWanted) return;
+  viewman->closeWanted = false;
+  if (HWND main = MainHandle()) ::PostMessageW(main, WM_CLOSE, 0, 0);
+}
+
 bool CViewMan::CanClose() {
+  if (busy) {
+    closeWanted = true;
+    ExitAgreed = 0;
+    return false;
+  }
   ExitAgreed = CloseChildren() ? 1 : 0;
   ::UpdateWindow(HWindow);
   if (ExitAgreed) {

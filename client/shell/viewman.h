@@ -60,7 +60,22 @@ class CViewMan : public TMDIClient {
   // The first-paint preparation; once per process.
   void Startup();
   void OpenExplorer(void* place);
+  // Refused while busy: the close is then made once the outermost busy work ends.
   bool CanClose() override;
+
+  // Marks work that lets messages through while the view manager's windows are on its
+  // stack (the start's preparation, a mail check), so that a close asked meanwhile
+  // cannot delete them under it. Nests; a null view manager marks nothing.
+  class BusyScope {
+   public:
+    explicit BusyScope(CViewMan* viewman);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+   private:
+    CViewMan* viewman;
+  };
 
   // The tree window of the explorer in the first MDI child; null without one.
   HWND GetActiveTreeWindow() const;
@@ -106,6 +121,8 @@ class CViewMan : public TMDIClient {
   void ClearIncoming();
 
   std::vector<EmEnvelope*> incoming;  // owned copies, in the order reported
+  int busy = 0;              // open BusyScopes
+  bool closeWanted = false;  // a close was refused while busy
   // What the dispatch kept during one ReceiveAll.
   uint16_t keptDocuments = 0;
   uint16_t keptReceipts = 0;

@@ -72,9 +72,15 @@ class Station {
 
   // Writes the two WIN.INI keys the client reads at its start, starts the program (the
   // network build's KD.exe beside the test by default) in its folder, and waits until the
-  // explorer's tree shows, answering the start's boxes. False when it did not come up.
+  // explorer's tree shows, answering the start's boxes, and the station rests. False when
+  // it did not come up.
   bool Start(const std::string& workFolder, const std::string& mailIni, DWORD ms = 90000,
              const std::wstring& program = ProgramFolder() + L"KD.exe") {
+    return Launch(workFolder, mailIni, ms, program) && Settle();
+  }
+  // Start without the rest: true as soon as the tree shows, while the start's work may go on.
+  bool Launch(const std::string& workFolder, const std::string& mailIni, DWORD ms = 90000,
+              const std::wstring& program = ProgramFolder() + L"KD.exe") {
     Release();
     boxes.clear();
     if (!::WriteProfileStringW(L"Q7Papyrix", L"PapyrixWorkingFolder", win::FileName(workFolder).c_str()) ||
@@ -99,7 +105,7 @@ class Station {
       return false;
     }
     ::ResumeThread(info.hThread);
-    return Pump([&] { return Tree() && ::IsWindowVisible(Tree()); }, ms) && Settle();
+    return Pump([&] { return Tree() && ::IsWindowVisible(Tree()); }, ms);
   }
 
   bool Running() const { return started && ::WaitForSingleObject(info.hProcess, 0) == WAIT_TIMEOUT; }
@@ -196,16 +202,19 @@ class Station {
   }
 
   // The station's visible dialogs (message boxes among them).
-  std::vector<HWND> Dialogs() const {
+  std::vector<HWND> Dialogs() const { return Shows(L"#32770"); }
+  // The station's visible top-level windows of that class.
+  std::vector<HWND> Shows(const wchar_t* windowClass) const {
     struct Walk {
       DWORD pid;
+      const wchar_t* windowClass;
       std::vector<HWND> found;
-    } walk{info.dwProcessId, {}};
+    } walk{info.dwProcessId, windowClass, {}};
     ::EnumWindows([](HWND w, LPARAM data) -> BOOL {
       auto* walk = reinterpret_cast<Walk*>(data);
       DWORD pid = 0;
       ::GetWindowThreadProcessId(w, &pid);
-      if (pid == walk->pid && ClassOf(w) == L"#32770" && ::IsWindowVisible(w)) walk->found.push_back(w);
+      if (pid == walk->pid && ClassOf(w) == walk->windowClass && ::IsWindowVisible(w)) walk->found.push_back(w);
       return TRUE;
     }, reinterpret_cast<LPARAM>(&walk));
     return walk.found;
@@ -222,13 +231,15 @@ class Station {
     }, ms);
   }
   // Waits until the station rests: it takes messages, its main window is enabled and no
-  // dialog shows, for `quiet` ms in a row. False when it did not within `ms`.
+  // dialog or progress window shows (work that shows progress lets messages through), for
+  // `quiet` ms in a row. False when it did not within `ms`.
   bool Settle(DWORD quiet = 700, DWORD ms = 60000) {
     DWORD since = ::GetTickCount();
     return Pump([&] {
       HWND main = Main();
       DWORD_PTR result = 0;
       const bool calm = main && ::IsWindowEnabled(main) && Dialogs().empty() &&
+                        Shows(L"GaugekitProgress").empty() &&
                         ::SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result);
       if (!calm) since = ::GetTickCount();
       return calm && ::GetTickCount() - since >= quiet;
@@ -267,6 +278,12 @@ class Station {
     DWORD_PTR copied = 0;
     ::SendMessageTimeoutW(control, WM_GETTEXT, 4096, LPARAM(text), SMTO_NORMAL, 5000, &copied);
     return win::Narrow(std::wstring(text, copied));
+  }
+  // Every box seen, one "caption: text" a line, for a failure's message.
+  std::string Shown() const {
+    std::string shown;
+    for (const Box& box : boxes) shown += "\n  " + box.caption + ": " + box.text;
+    return shown;
   }
   // The boxes seen with that caption.
   int Seen(const std::string& caption) const {

@@ -296,7 +296,8 @@ TEST_F(StationsTest, TheDocumentGoesFromAToBAndBackAndNothingIsLost) {
 // B runs the remote build alone, A stopped before and started again after. B's mail check
 // finds its local boxes empty and starts the outside mail program, whose transfer brings
 // the document; its report makes B receive. B's return waits off line until the next
-// transfer, and A receives it when it starts again.
+// transfer, and A receives it when it starts again, although its exit is asked as soon as
+// its explorer shows: the exit waits until the start's work and mail check are done.
 TEST_F(StationsTest, TheRemoteBuildReceivesThroughTheMailProgramAndItsReturnWaitsOffLine) {
   Station a("A"), b("B");
   ASSERT_TRUE(a.Start(Work("IVANOV"), MailIni("IVANOV")));
@@ -328,11 +329,11 @@ TEST_F(StationsTest, TheRemoteBuildReceivesThroughTheMailProgramAndItsReturnWait
   EXPECT_EQ(b.Seen(kReceiveCaption), 2) << "each check found the local boxes empty and asked to connect";
 
   SetOption("IVANOV", "OptionsNet", "ReceiveOnStart", "1");
-  ASSERT_TRUE(a.Start(Work("IVANOV"), MailIni("IVANOV")));
+  ASSERT_TRUE(a.Launch(Work("IVANOV"), MailIni("IVANOV")));
   EXPECT_EQ(a.Exit(), 1);
 
   Stored atA = ReadBase("IVANOV");
-  ASSERT_NE(atA.kept, nullptr) << "A received the return at its start";
+  ASSERT_NE(atA.kept, nullptr) << "A received the return at its start; A showed:" << a.Shown();
   EXPECT_EQ(FieldText(*atA.kept, "a_text"), kAText);
   EXPECT_EQ(FieldText(*atA.kept, "b_text"), kBText);
   EXPECT_EQ(Actors(*atA.kept), (std::vector<std::string>{"IVANOV.MSK", "PETROV.MSK"}));
