@@ -55,6 +55,23 @@ inline bool Poll(const std::function<bool()>& done, DWORD ms, DWORD step = 50) {
   return done();
 }
 
+// The visible top-level windows of the process of that class, on the thread's desktop.
+inline std::vector<HWND> Visible(DWORD process, const wchar_t* windowClass) {
+  struct Walk {
+    DWORD process;
+    const wchar_t* windowClass;
+    std::vector<HWND> found;
+  } walk{process, windowClass, {}};
+  ::EnumWindows([](HWND w, LPARAM data) -> BOOL {
+    auto* walk = reinterpret_cast<Walk*>(data);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == walk->process && ClassOf(w) == walk->windowClass && ::IsWindowVisible(w)) walk->found.push_back(w);
+    return TRUE;
+  }, reinterpret_cast<LPARAM>(&walk));
+  return walk.found;
+}
+
 // A message box or dialog the station showed, with its longest label.
 struct Box {
   std::string caption, text;
@@ -204,21 +221,7 @@ class Station {
   // The station's visible dialogs (message boxes among them).
   std::vector<HWND> Dialogs() const { return Shows(L"#32770"); }
   // The station's visible top-level windows of that class.
-  std::vector<HWND> Shows(const wchar_t* windowClass) const {
-    struct Walk {
-      DWORD pid;
-      const wchar_t* windowClass;
-      std::vector<HWND> found;
-    } walk{info.dwProcessId, windowClass, {}};
-    ::EnumWindows([](HWND w, LPARAM data) -> BOOL {
-      auto* walk = reinterpret_cast<Walk*>(data);
-      DWORD pid = 0;
-      ::GetWindowThreadProcessId(w, &pid);
-      if (pid == walk->pid && ClassOf(w) == walk->windowClass && ::IsWindowVisible(w)) walk->found.push_back(w);
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&walk));
-    return walk.found;
-  }
+  std::vector<HWND> Shows(const wchar_t* windowClass) const { return Visible(info.dwProcessId, windowClass); }
 
   // Waits for `done` while answering each new dialog once: `onDialog` may take it (true),
   // else the button `answers` names for its caption, else its default button. A window

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "demo_fixture.h"
+#include "kdstation.h"
 
 namespace {
 
@@ -70,29 +71,11 @@ Capture CaptureScreen(const std::string& file) {
 
 HWND Child(HWND parent, const wchar_t* cls) { return ::FindWindowExW(parent, nullptr, cls, nullptr); }
 
-// The dialogs the client's process shows on the desktop.
+// The captions of the dialogs the client's process shows on the desktop.
 std::vector<std::string> Boxes(DWORD process) {
-  struct Walk {
-    DWORD process;
-    std::vector<std::string> found;
-  } walk{process, {}};
-  ::EnumWindows([](HWND w, LPARAM data) -> BOOL {
-    auto* walk = reinterpret_cast<Walk*>(data);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    wchar_t cls[16] = {};
-    ::GetClassNameW(w, cls, 16);
-    if (pid == walk->process && std::wstring(cls) == L"#32770" && ::IsWindowVisible(w))
-      walk->found.push_back(win::GetText(w));
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&walk));
-  return walk.found;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD ms) {
-  for (DWORD until = ::GetTickCount() + ms; ::GetTickCount() < until; ::Sleep(50))
-    if (done()) return true;
-  return done();
+  std::vector<std::string> captions;
+  for (HWND box : kdstation::Visible(process, L"#32770")) captions.push_back(win::GetText(box));
+  return captions;
 }
 
 // The client on its own desktop, which Wine shows as a virtual desktop of the given size.
@@ -155,13 +138,13 @@ TEST_F(DemoTest, TheClientOpensMaximisedOnTheDemoFolderAndItsExitSavesTheOptions
   ASSERT_TRUE(client.Start(ModuleFolder() + L"KD.exe"));
   client.OnDesktop([&] {
     HWND main = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(kdstation::Poll([&] {
       main = ::FindWindowW(L"Q7Papyrix", nullptr);
       return main && ::IsWindowVisible(main);
     }, 90000)) << "no main window";
     // The explorer: an MDI child of the main window's client, with the tree pane in it.
     HWND explorer = nullptr, tree = nullptr;
-    const bool shown = WaitFor([&] {
+    const bool shown = kdstation::Poll([&] {
       HWND mdi = Child(main, L"MDICLIENT");
       HWND frame = mdi ? ::GetWindow(mdi, GW_CHILD) : nullptr;
       explorer = frame ? ::GetWindow(frame, GW_CHILD) : nullptr;
