@@ -41,6 +41,7 @@ class Client {
     const std::wstring folder = program.substr(0, program.find_last_of(L'\\') + 1);
     started = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                folder.c_str(), &start, &info) != 0;
+    if (!started) startError = ::GetLastError();
   }
   ~Client() {
     if (!started) return;
@@ -74,6 +75,7 @@ class Client {
     return found;
   }
   bool started = false;
+  DWORD startError = 0;  // why it did not start
   PROCESS_INFORMATION info{};
   std::vector<Box> boxes;
 
@@ -258,7 +260,7 @@ class ClientProgramTest : public ::testing::Test {
 
 TEST_F(ClientProgramTest, ASecondStartOnTheFolderEndsWithMinusOneAndAltXSavesTheOptions) {
   Client first(Program);
-  ASSERT_TRUE(first.started);
+  ASSERT_TRUE(first.started) << "error " << first.startError;
   ASSERT_TRUE(first.Serve([&] { return first.Main() != nullptr || first.Ended(); }, 60000));
   ASSERT_FALSE(first.Ended()) << "exit code " << first.ExitCode();
   HWND main = first.Main();
@@ -267,7 +269,7 @@ TEST_F(ClientProgramTest, ASecondStartOnTheFolderEndsWithMinusOneAndAltXSavesThe
   EXPECT_FALSE(std::filesystem::exists("client/resource/global.dat"));
 
   Client second(Program);
-  ASSERT_TRUE(second.started);
+  ASSERT_TRUE(second.started) << "error " << second.startError;
   EXPECT_TRUE(second.Serve([&] { return second.Ended(); }, 60000));
   EXPECT_EQ(second.ExitCode(), DWORD(-1));
   EXPECT_TRUE(Shown(second.boxes, "Application already running !"));
@@ -287,7 +289,7 @@ TEST_F(ClientProgramTest, AModuleLinkedAgainstTheImportLibraryDrivesTheClient) {
   ASSERT_TRUE(::CopyFileW((ModuleFolder() + L"testplugins\\ACCPLUG.ZVP").c_str(), L"client\\plugins\\ACCPLUG.ZVP",
                           FALSE));
   Client client(Program);
-  ASSERT_TRUE(client.started);
+  ASSERT_TRUE(client.started) << "error " << client.startError;
   ASSERT_TRUE(client.Serve([&] { return client.Main() != nullptr || client.Ended(); }, 60000));
   ASSERT_FALSE(client.Ended()) << "exit code " << client.ExitCode();
   HWND main = client.Main();
